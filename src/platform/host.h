@@ -1,0 +1,34 @@
+// The front end as the machine sees it: the world outside, given a look at
+// the machine at every wait point. A wait point is where machine time
+// passes: a delay, a key-waiting poll, a port read, a blocking key read.
+#pragma once
+
+#include <cstdint>
+
+namespace vorlane {
+
+class Machine;
+
+enum class WaitKind {
+    delay,   // exactly `us` of machine time passes
+    poll,    // a poll whose answer stays the same for at least `us` (a small step or more)
+    for_key, // a blocking key read found the buffer empty: wait until a key arrives
+};
+
+struct WaitRequest {
+    WaitKind kind;
+    std::uint64_t us;
+};
+
+class Host {
+  public:
+    virtual ~Host() = default;
+    // Let machine time pass (advance the virtual clock, or sleep on the real
+    // one with the machine lock given up) and deliver what the world did in
+    // the meantime: keys, snapshots. May throw PowerOff to stop the machine.
+    virtual void wait(Machine& machine, WaitRequest request) = 0;
+    // The console bell (character 7).
+    virtual void bell(Machine&) {}
+};
+
+} // namespace vorlane

@@ -1,0 +1,91 @@
+// The whole PC in one object: memory, the I/O bus and its devices, the BIOS
+// and DOS services, the run time's console, heap and program state, the
+// trace and machine time. A run has exactly one; every test makes its own.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/heap.h"
+#include "platform/host.h"
+#include "platform/io_bus.h"
+#include "platform/keyboard.h"
+#include "platform/memory.h"
+#include "platform/profile.h"
+#include "platform/program.h"
+#include "platform/registers.h"
+#include "platform/sound.h"
+#include "platform/trace.h"
+#include "platform/vga.h"
+
+namespace vorlane {
+
+// Machine time passed by one port read and by one key-waiting test, so that
+// busy loops end.
+inline constexpr std::uint64_t port_read_step_us = 1;
+inline constexpr std::uint64_t key_poll_step_us = 1000;
+
+class Machine {
+  public:
+    explicit Machine(MachineProfile profile);
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    // Power-on state: BIOS data area, mode 03h, empty keyboard buffer.
+    void power_on();
+
+    // Software interrupts the magazine calls: 10h video, 16h keyboard,
+    // 21h DOS, 2Fh multiplex. Any other does nothing.
+    void intr(std::uint8_t number, Registers& r);
+
+    std::uint8_t in(std::uint16_t port);
+    void out(std::uint16_t port, std::uint8_t value);
+    void outw(std::uint16_t port, std::uint16_t value);
+
+    // A wait point: the host lets time pass and delivers the world's events.
+    void wait(WaitRequest request);
+    // Events the front end handed over (keys) applied to the devices.
+    void deliver_pending_keys();
+
+    void trace_event(std::string_view event) { trace.record(now_us, event); }
+
+    MachineProfile profile;
+    Memory memory;
+    IoBus bus;
+    Vga vga;
+    Keyboard keyboard;
+    SoundBlasterDsp sound_blaster;
+    AdLib adlib;
+    Dos dos;
+    Console console;
+    Heap heap;
+    ProgramState program;
+    Trace trace;
+    KeyQueue key_queue; // filled by front-end threads, drained on the machine thread
+
+    std::uint64_t now_us = 0; // machine time; owner: machine thread (under `lock`)
+    Host* host = nullptr;     // the front end; null: a plain virtual clock with no events
+    std::mutex lock;          // held by the machine thread while it runs, given up at wait points
+
+  private:
+    void multiplex(Registers& r);
+};
+
+// The machine the magazine runs on (set by MachineScope for the length of a run).
+Machine& machine();
+
+class MachineScope {
+  public:
+    explicit MachineScope(Machine& m);
+    ~MachineScope();
+    MachineScope(const MachineScope&) = delete;
+    MachineScope& operator=(const MachineScope&) = delete;
+
+  private:
+    Machine* previous_;
+};
+
+} // namespace vorlane

@@ -1,0 +1,28 @@
+// What kind of PC the magazine meets: set by the launcher's options, found
+// out by the magazine only through the BIOS, the ports and the services.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+namespace vorlane {
+
+struct WindowsVersion {
+    std::uint8_t major = 0;
+    std::uint8_t minor = 0;
+};
+
+struct MachineProfile {
+    bool vga = true;                       // a VGA BIOS answers the display-combination call
+    std::optional<WindowsVersion> windows; // enhanced-mode Windows running, and its version
+    bool windows_standard_mode = false;    // Windows 3.0 in real or standard mode (int 2Fh 4680h)
+    bool sound_card = true;                // Sound Blaster DSP and AdLib chip present
+    std::uint16_t sound_blaster_base = 0x220;
+    std::uint32_t heap_bytes = 400000;       // conventional memory left to the program
+    std::uint32_t start_time_seconds = 0;    // time of day at power-on, seconds after midnight
+    bool start_time_from_host = true;        // use the host's local time instead
+    std::filesystem::path directory = ".";   // the magazine's current directory
+};
+
+} // namespace vorlane
