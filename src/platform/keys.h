@@ -1,0 +1,35 @@
+// The keys of a US PC keyboard as its BIOS delivered them: scan code (set 1)
+// and character, by name. Shared by the script runner and the window's
+// keyboard so both type exactly what a PC typed.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/keyboard.h"
+
+namespace vorlane {
+
+struct KeyStroke {
+    std::uint8_t scan = 0;      // make code; the break code is scan | 80h
+    std::uint8_t character = 0; // what the BIOS stores beside the scan code (0: extended)
+    std::uint8_t buffer_scan = 0; // scan code stored in the buffer (Alt/Ctrl/F-keys differ)
+};
+
+// "Up", "PgDn", "F1", "Enter", "Esc", "Space", "Alt+O", "Ctrl+X", "a", "A",
+// ";" ... (the names of the script language). Empty when unknown.
+// Ctrl+Break is not a stroke: see KeyEvent::Kind::ctrl_break.
+std::optional<KeyStroke> key_by_name(std::string_view name);
+
+// A printable ASCII character as typed on the US layout (with Shift where needed).
+std::optional<KeyStroke> key_for_character(char c);
+
+// The modifier keys that `hold` and `release` keep down: their make code and shift flag.
+struct ModifierKey {
+    std::uint8_t scan;
+    std::uint8_t flag; // shift-flag bit; 0 for Esc
+};
+std::optional<ModifierKey> modifier_by_name(std::string_view name); // Ctrl, Alt, Shift, Esc
+
+} // namespace vorlane
