@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <mutex>
+#include <span>
+#include <vector>
 #include <string_view>
 
 #include "platform/console.h"
@@ -65,6 +67,16 @@ class Machine {
     ProgramState program;
     Trace trace;
     KeyQueue key_queue; // filled by front-end threads, drained on the machine thread
+
+    // Font tables the trace and the state dump name by index when the font
+    // RAM equals one of them (the magazine's font bank; entry 0 is the ROM set).
+    std::vector<std::span<const std::uint8_t>> known_fonts;
+    // What the music player reports of itself, for the state dump and tests.
+    struct MusicState {
+        bool installed = false;
+        bool playing = false;
+        int module = 0; // 1-based module of the song bank, 0 when none
+    } music;
 
     std::uint64_t now_us = 0; // machine time; owner: machine thread (under `lock`)
     Host* host = nullptr;     // the front end; null: a plain virtual clock with no events
