@@ -1,0 +1,36 @@
+// Screen primitives: cursor, blink, text mode, keyboard buffer, retrace,
+// cell attributes, boxes and the column-by-column reveal transitions.
+#pragma once
+
+#include <cstdint>
+
+#include "screen/text_screen.h"
+
+namespace vorlane {
+
+void hide_cursor();
+void show_cursor();
+void reset_text_mode();
+void set_blinking(bool enabled);
+void flush_bios_keyboard();
+void discard_keys();
+void wait_vertical_retrace();
+std::uint8_t read_shift_flags();
+bool ctrl_held();
+
+void set_cell_attribute(int column, int row, std::uint8_t attribute);
+void draw_box(int left, int right, int top, int bottom, std::uint8_t foreground,
+              std::uint8_t background);
+void open_box(int left, int right, int top, int bottom, std::uint8_t foreground,
+              std::uint8_t background, unsigned delay_ms);
+
+void reveal_columns(const TextScreen& source, bool right_to_left, unsigned delay_ms);
+void reveal_columns_window(const TextScreen& source, bool right_to_left, unsigned delay_ms);
+void reveal_columns_paired(const TextScreen& source, bool inward, unsigned delay_ms);
+void reveal_columns_random(const TextScreen& source, unsigned delay_ms);
+
+// The display (B800h:0000) as a TextScreen, and whole-screen copies.
+TextScreen read_display();
+void write_display(const TextScreen& screen);
+
+} // namespace vorlane
