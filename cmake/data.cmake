@@ -1,0 +1,20 @@
+# Built-in data: the converters under tools/ turn the sources under src/data/
+# into constant arrays of the core library.
+add_executable(vorlane-embed tools/embed.cpp)
+
+set(VORLANE_GENERATED_SOURCES "")
+
+# vorlane_embed(SYMBOL HEADER CHUNK INPUT...): INPUTs concatenated into SYMBOL.
+function(vorlane_embed symbol header chunk)
+  set(output ${VORLANE_GENERATED}/embed_${symbol}.cpp)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND vorlane-embed ${output} ${header} ${symbol} ${chunk} ${ARGN}
+    DEPENDS vorlane-embed ${ARGN}
+    COMMENT "Embedding ${symbol}"
+    VERBATIM)
+  list(APPEND VORLANE_GENERATED_SOURCES ${output})
+  set(VORLANE_GENERATED_SOURCES ${VORLANE_GENERATED_SOURCES} PARENT_SCOPE)
+endfunction()
+
+include(${CMAKE_SOURCE_DIR}/src/data/assets.cmake OPTIONAL)

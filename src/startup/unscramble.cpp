@@ -1,0 +1,93 @@
+#include "startup/unscramble.h"
+
+#include <array>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/pc.h"
+#include "startup/services.h"
+
+namespace vorlane {
+
+namespace {
+constexpr std::string_view scramble_key = "tarmelq!";
+constexpr char esc_key = 27;
+} // namespace
+
+std::uint8_t Keystream::next() {
+    const auto key =
+        static_cast<std::uint8_t>(scramble_key[static_cast<std::size_t>(position - 1)]);
+    if (position == 8) {
+        direction = -1;
+    }
+    if (position == 1) {
+        direction = 1;
+    }
+    position += direction;
+    return key;
+}
+
+void scramble_block(std::span<std::uint8_t, scramble_block_bytes> block, std::size_t count,
+                    std::uint8_t mode_byte, Keystream& keys) {
+    if (mode_byte < keyed_mode_threshold) {
+        for (std::size_t i = 0; i < block.size(); ++i) {
+            const std::uint8_t key = keys.next();
+            if (i < count) {
+                block[i] ^= key;
+            }
+        }
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            block[i] ^= scramble_mask;
+        }
+    }
+}
+
+void unscramble_data_file() {
+    // The file operations are not checked one by one: each failure is
+    // recorded and the last one ends the program once the copy is done.
+    set_io_checking(false);
+    ByteFile article;
+    ByteFile copy;
+    article.assign(article_file_name);
+    article.reset();
+    copy.assign(working_copy_name);
+    copy.rewrite();
+
+    std::array<std::uint8_t, 1> mode{};
+    article.block_read(mode);
+    Keystream keys;
+
+    set_text_attr(0x07);
+    clreol();
+
+    bool copy_deleted = false;
+    std::array<std::uint8_t, scramble_block_bytes> block{};
+    std::size_t count = 0;
+    do {
+        count = article.block_read(block);
+        if (keypressed() && readkey() == esc_key && !copy_deleted) {
+            copy.close();
+            delete_file(working_copy_name);
+            copy_deleted = true;
+        }
+        scramble_block(block, count, mode[0], keys);
+        if (!copy_deleted) {
+            copy.block_write(std::span<const std::uint8_t>(block.data(), count));
+        }
+    } while (count == scramble_block_bytes);
+
+    article.close();
+    if (!copy_deleted) {
+        copy.close();
+    }
+    write_line_end();
+    const std::uint16_t failure = io_result();
+    set_io_checking(true);
+    if (failure != 0) {
+        run_error(failure);
+    }
+}
+
+} // namespace vorlane
