@@ -11,38 +11,8 @@
 namespace vorlane {
 
 namespace {
-constexpr std::string_view scramble_key = "tarmelq!";
 constexpr char esc_key = 27;
 } // namespace
-
-std::uint8_t Keystream::next() {
-    const auto key =
-        static_cast<std::uint8_t>(scramble_key[static_cast<std::size_t>(position - 1)]);
-    if (position == 8) {
-        direction = -1;
-    }
-    if (position == 1) {
-        direction = 1;
-    }
-    position += direction;
-    return key;
-}
-
-void scramble_block(std::span<std::uint8_t, scramble_block_bytes> block, std::size_t count,
-                    std::uint8_t mode_byte, Keystream& keys) {
-    if (mode_byte < keyed_mode_threshold) {
-        for (std::size_t i = 0; i < block.size(); ++i) {
-            const std::uint8_t key = keys.next();
-            if (i < count) {
-                block[i] ^= key;
-            }
-        }
-    } else {
-        for (std::size_t i = 0; i < count; ++i) {
-            block[i] ^= scramble_mask;
-        }
-    }
-}
 
 void unscramble_data_file() {
     // The file operations are not checked one by one: each failure is

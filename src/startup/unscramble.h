@@ -1,30 +1,9 @@
-// The article file: a mode byte and the scrambled text of the working copy.
+// Making the working copy from the article file at start-up.
 #pragma once
 
-#include <cstdint>
-#include <span>
+#include "formats/article_file.h"
 
 namespace vorlane {
-
-// Mode bytes below the threshold select the keyed mode, the others the mask mode.
-inline constexpr std::uint8_t keyed_mode_threshold = 0x80;
-inline constexpr std::uint8_t scramble_mask = 0xA7;
-inline constexpr std::uint8_t keyed_mode_byte = 0x2A;  // what the issue tool writes for keyed
-inline constexpr std::uint8_t masked_mode_byte = 0xD3; // and for masked
-inline constexpr std::size_t scramble_block_bytes = 4000;
-
-// The keyed mode's position in the key, carried across the whole file.
-struct Keystream {
-    int position = 1;    // 1-8
-    int direction = 1;   // +1 or -1
-    std::uint8_t next(); // the key byte for the next text byte, then one step on
-};
-
-// Scrambles or unscrambles (the same transform) one block in the mode the
-// mode byte selects. In keyed mode the keystream advances over the whole
-// block, `count` bytes of which are text; only those are changed.
-void scramble_block(std::span<std::uint8_t, scramble_block_bytes> block, std::size_t count,
-                    std::uint8_t mode_byte, Keystream& keys);
 
 // "vorlane.001" -> "vorlane.q9!", with Esc deleting the working copy.
 void unscramble_data_file();
