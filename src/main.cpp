@@ -1,8 +1,86 @@
+// The launcher: reads the options, builds the machine they describe, runs
+// the magazine on the chosen front end, leaves the magazine's last screen on
+// standard output and ends with the magazine's exit code.
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <unistd.h>
+#include <variant>
+
+#include "frontends/headless/dumps.h"
+#include "frontends/headless/headless_host.h"
+#include "frontends/headless/launch_options.h"
+#include "frontends/headless/script.h"
 #include "platform/machine.h"
-#include "platform/runner.h"
+#include "platform/vga.h"
 #include "startup/program.h"
 
-int main() {
-    vorlane::Machine machine(vorlane::MachineProfile{});
-    return vorlane::run_program(machine, vorlane::vorlane_main);
+namespace {
+
+using namespace vorlane;
+
+constexpr int bad_usage_status = 2;
+
+// Reads and checks the whole script before anything runs.
+std::optional<Script> load_script(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (!file) {
+        std::cerr << "vorlane: cannot read the script '" << path << "'\n";
+        return std::nullopt;
+    }
+    std::variant<Script, ScriptError> parsed = parse_script(text.str());
+    if (const ScriptError* error = std::get_if<ScriptError>(&parsed)) {
+        std::cerr << "vorlane: " << path << ":" << error->line << ": " << error->message << "\n";
+        return std::nullopt;
+    }
+    return std::get<Script>(std::move(parsed));
+}
+
+int run(const LaunchOptions& options) {
+    std::optional<Script> script;
+    if (options.script) {
+        script = load_script(*options.script);
+        if (!script) {
+            return bad_usage_status;
+        }
+    }
+    // Until the window is linked in, every run is headless.
+    const Display display = options.display.value_or(Display::headless);
+    if (display == Display::sdl) {
+        std::cerr << "vorlane: this build has no window yet (use --display headless)\n";
+        return bad_usage_status;
+    }
+
+    Machine machine(machine_profile(options, display));
+    // The fonts the trace and the state dump name by number.
+    machine.known_fonts = {StandardFont8x16};
+    if (options.trace && !machine.trace.open(*options.trace)) {
+        std::cerr << "vorlane: cannot write the trace '" << *options.trace << "'\n";
+        return bad_usage_status;
+    }
+
+    const int status = run_headless(machine, vorlane_main, std::move(script));
+
+    // The DOS prompt keeps the magazine's last screen in view.
+    if (machine.program.ended) {
+        const bool terminal = isatty(STDOUT_FILENO) == 1;
+        std::cout << screen_copy(displayed_page(machine), terminal, machine.vga.attribute.blink);
+        std::cout.flush();
+    }
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const LaunchRequest request = parse_launch_options(arguments);
+    std::cout << request.out;
+    std::cerr << request.err;
+    if (!request.options) {
+        return request.exit_status;
+    }
+    return run(*request.options);
 }

@@ -1,0 +1,105 @@
+#include "frontends/headless/headless_host.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "frontends/headless/dumps.h"
+#include "platform/machine.h"
+#include "platform/program.h"
+
+namespace vorlane {
+
+HeadlessHost::HeadlessHost(std::optional<Script> script) : script_(std::move(script)) {}
+
+bool HeadlessHost::script_over(const Machine& machine) const {
+    return script_ && next_ == script_->commands.size() && machine.now_us >= script_->end_us;
+}
+
+std::uint64_t HeadlessHost::target_time(const Machine& machine, WaitRequest request) const {
+    if (request.kind != WaitKind::for_key) {
+        return machine.now_us + request.us;
+    }
+    // A blocking read: nothing happens until the script's next event.
+    if (script_ && next_ < script_->commands.size()) {
+        return std::max(machine.now_us, script_->commands[next_].time_us);
+    }
+    if (script_ && script_->end_us > machine.now_us) {
+        return script_->end_us;
+    }
+    throw PowerOff{script_ended_status}; // no key can ever come
+}
+
+void HeadlessHost::wait(Machine& machine, WaitRequest request) {
+    if (script_over(machine)) {
+        throw PowerOff{script_ended_status};
+    }
+    const std::uint64_t target_us = target_time(machine, request);
+    run_due(machine, target_us);
+    machine.now_us = std::max(machine.now_us, target_us);
+}
+
+void HeadlessHost::run_due(Machine& machine, std::uint64_t target_us) {
+    if (!script_) {
+        return;
+    }
+    while (next_ < script_->commands.size() && script_->commands[next_].time_us <= target_us) {
+        const ScriptCommand& command = script_->commands[next_];
+        machine.now_us = std::max(machine.now_us, command.time_us);
+        ++next_;
+        execute(machine, command);
+    }
+}
+
+void HeadlessHost::finish(Machine& machine) {
+    if (!script_) {
+        return;
+    }
+    for (; next_ < script_->commands.size(); ++next_) {
+        const ScriptCommand& command = script_->commands[next_];
+        if (command.kind != ScriptCommand::Kind::key) {
+            execute(machine, command);
+        }
+    }
+}
+
+void HeadlessHost::execute(Machine& machine, const ScriptCommand& command) {
+    bool written = true;
+    switch (command.kind) {
+    case ScriptCommand::Kind::key:
+        // Through the same hand-over as a window's keys, delivered at once
+        // since this is the machine thread.
+        machine.key_queue.push(command.key);
+        machine.deliver_pending_keys();
+        return;
+    case ScriptCommand::Kind::snap:
+        written = write_snap(machine, command.path);
+        break;
+    case ScriptCommand::Kind::text:
+        written = write_text_dump(machine, command.path);
+        break;
+    case ScriptCommand::Kind::cells:
+        written = write_cells_dump(machine, command.path);
+        break;
+    case ScriptCommand::Kind::state:
+        written = write_state_dump(machine, command.path);
+        break;
+    }
+    if (!written) {
+        ++failed_dumps_;
+        std::cerr << "vorlane: script line " << command.line << ": cannot write '" << command.path
+                  << "'\n";
+    }
+}
+
+int run_headless(Machine& machine, ProgramEntry entry, std::optional<Script> script) {
+    HeadlessHost host(std::move(script));
+    machine.host = &host;
+    const int status = run_program(machine, entry);
+    if (machine.program.ended) {
+        host.finish(machine);
+    }
+    machine.host = nullptr;
+    return status;
+}
+
+} // namespace vorlane

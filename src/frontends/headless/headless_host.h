@@ -1,0 +1,50 @@
+// The headless front end: the virtual clock and the script. Machine time
+// passes only at wait points: a delay by its length, a poll by its step, a
+// blocking key read jumps to the next scripted event. When machine time
+// reaches or passes a command's script time, the command runs at exactly that
+// time; when the script is over and the magazine still runs, the machine is
+// switched off with status 124.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+
+#include "frontends/headless/script.h"
+#include "platform/host.h"
+#include "platform/runner.h"
+
+namespace vorlane {
+
+// The status of a run that the script (or the lack of any key) ended.
+inline constexpr int script_ended_status = 124;
+
+class HeadlessHost : public Host {
+  public:
+    // Without a script the program runs until it ends, or until it waits
+    // for a key that can never come.
+    explicit HeadlessHost(std::optional<Script> script);
+
+    void wait(Machine& machine, WaitRequest request) override;
+
+    // The magazine ended before the script: the dumps still to come are
+    // taken of the screen it left, so a script always gets its files.
+    void finish(Machine& machine);
+
+    // Dumps that could not be written (each also reported on stderr).
+    int failed_dumps() const { return failed_dumps_; }
+
+  private:
+    bool script_over(const Machine& machine) const;
+    std::uint64_t target_time(const Machine& machine, WaitRequest request) const;
+    void run_due(Machine& machine, std::uint64_t target_us);
+    void execute(Machine& machine, const ScriptCommand& command);
+
+    std::optional<Script> script_;
+    std::size_t next_ = 0; // the first command not yet run
+    int failed_dumps_ = 0;
+};
+
+// Runs `entry` on `machine` under the headless host; returns the exit status.
+int run_headless(Machine& machine, ProgramEntry entry, std::optional<Script> script);
+
+} // namespace vorlane

@@ -1,0 +1,154 @@
+#include "frontends/headless/launch_options.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <map>
+#include <sstream>
+
+namespace vorlane {
+
+namespace {
+
+// A whole decimal number of at most `digits` digits, nothing else.
+template <typename Number>
+std::optional<Number> parse_number(std::string_view text, std::size_t digits) {
+    Number value{};
+    if (text.empty() || text.size() > digits) {
+        return std::nullopt;
+    }
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+LaunchRequest bad_option(const std::string& message) {
+    LaunchRequest request;
+    request.exit_status = 2;
+    request.err = "vorlane: " + message + "\nRun with --help for more information.\n";
+    return request;
+}
+
+} // namespace
+
+std::optional<std::uint32_t> parse_clock_time(std::string_view text) {
+    if (text.size() != 8 || text[2] != ':' || text[5] != ':') {
+        return std::nullopt;
+    }
+    const auto hours = parse_number<std::uint32_t>(text.substr(0, 2), 2);
+    const auto minutes = parse_number<std::uint32_t>(text.substr(3, 2), 2);
+    const auto seconds = parse_number<std::uint32_t>(text.substr(6, 2), 2);
+    if (!hours || !minutes || !seconds || *hours > 23 || *minutes > 59 || *seconds > 59) {
+        return std::nullopt;
+    }
+    return *hours * 3600 + *minutes * 60 + *seconds;
+}
+
+std::optional<WindowsVersion> parse_windows_version(std::string_view text) {
+    const std::size_t dot = text.find('.');
+    if (dot == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto major = parse_number<unsigned>(text.substr(0, dot), 3);
+    const auto minor = parse_number<unsigned>(text.substr(dot + 1), 3);
+    // Major 0 means "no Windows" to the version call, and 80h and FFh mean
+    // older Windows there, so the major version is 1 to 127.
+    if (!major || !minor || *major < 1 || *major > 127 || *minor > 255) {
+        return std::nullopt;
+    }
+    return WindowsVersion{static_cast<std::uint8_t>(*major), static_cast<std::uint8_t>(*minor)};
+}
+
+LaunchRequest parse_launch_options(const std::vector<std::string>& arguments) {
+    LaunchOptions options;
+    std::string display;
+    std::string time;
+    std::string windows;
+    bool no_sound = false;
+    bool no_vga = false;
+
+    CLI::App app{"vorlane: the text-mode magazine of the ANSI-art scene, on its own emulated PC.",
+                 "vorlane"};
+    app.set_version_flag("--version", std::string("vorlane ") + VORLANE_VERSION);
+    app.add_option("--dir", options.directory, "the magazine's current directory")
+        ->check(CLI::ExistingDirectory);
+    const std::map<std::string, Display> displays{{"sdl", Display::sdl},
+                                                  {"headless", Display::headless}};
+    app.add_option("--display", display, "sdl (a window) or headless (virtual clock, no window)")
+        ->check(CLI::IsMember({"sdl", "headless"}));
+    app.add_option("--script", options.script, "headless script to play")->check(CLI::ExistingFile);
+    app.add_option("--time", time, "time of day at power-on, HH:MM:SS");
+    app.add_option("--trace", options.trace, "write the event trace to FILE");
+    app.add_flag("--no-sound", no_sound, "a machine without a sound card");
+    app.add_flag("--no-vga", no_vga, "a machine without a VGA adapter");
+    app.add_option("--windows", windows, "Windows running, as its version call reports it (4.0)");
+    app.add_option("--heap", options.heap_bytes, "conventional memory left to the magazine")
+        ->check(CLI::Range(0u, 655360u));
+    app.add_option("--scale", options.scale, "window scale, a whole factor")
+        ->check(CLI::Range(1, 16));
+    app.add_flag("--fullscreen", options.fullscreen, "fill the screen");
+    app.add_flag("--aspect", options.aspect, "show the 4:3 picture of a VGA monitor");
+
+    // CLI11 takes the arguments newest first.
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+        std::ostringstream out;
+        std::ostringstream err;
+        const int code = app.exit(e, out, err);
+        LaunchRequest request;
+        request.exit_status = code == 0 ? 0 : 2;
+        request.out = out.str();
+        request.err = err.str();
+        return request;
+    }
+
+    if (!display.empty()) {
+        options.display = displays.at(display);
+    }
+    if (!time.empty() || app.count("--time") > 0) {
+        options.start_time_seconds = parse_clock_time(time);
+        if (!options.start_time_seconds) {
+            return bad_option("--time takes HH:MM:SS (00:00:00 to 23:59:59), not '" + time + "'");
+        }
+    }
+    if (app.count("--windows") > 0) {
+        options.windows = parse_windows_version(windows);
+        if (!options.windows) {
+            return bad_option("--windows takes a version X.Y such as 3.10, 3.11 or 4.0, not '" +
+                              windows + "'");
+        }
+    }
+    if (options.script && options.display == Display::sdl) {
+        return bad_option("--script plays only on the headless display");
+    }
+    if (options.script) {
+        options.display = Display::headless;
+    }
+    options.sound = !no_sound;
+    options.vga = !no_vga;
+    LaunchRequest request;
+    request.options = std::move(options);
+    return request;
+}
+
+MachineProfile machine_profile(const LaunchOptions& options, Display display) {
+    MachineProfile profile;
+    profile.directory = options.directory;
+    profile.vga = options.vga;
+    profile.windows = options.windows;
+    profile.sound_card = options.sound;
+    profile.heap_bytes = options.heap_bytes;
+    if (options.start_time_seconds) {
+        profile.start_time_seconds = *options.start_time_seconds;
+        profile.start_time_from_host = false;
+    } else if (display == Display::headless) {
+        profile.start_time_seconds = 0;
+        profile.start_time_from_host = false;
+    }
+    return profile;
+}
+
+} // namespace vorlane
