@@ -1,0 +1,210 @@
+// The magazine's life from entry to exit code, run headless as a reader
+// would start it: the start-up lines, the machine checks, the faults that
+// end it early, and the orderly end on the end screen.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "formats/article_file.h"
+#include "platform/memory.h"
+#include "support/magazine_run.h"
+
+namespace vorlane {
+namespace {
+
+using testing::article_file_for;
+using testing::read_text_dump;
+using testing::run_magazine;
+using testing::RunOptions;
+using testing::ScratchDir;
+
+const std::string small_issue = "article0\r\n1\r\n|15hello|07\r\n";
+
+bool trace_has(const std::vector<std::string>& trace, const std::string& event) {
+    for (const auto& line : trace) {
+        if (line.find(event) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(StartUp, MissingArticleFileWritesThreeLinesAndLeavesTheWorkingCopy) {
+    ScratchDir dir;
+    dir.write("vorlane.q9!", "left by an earlier run");
+    const auto run = run_magazine(dir, {});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.rows[0], "something is afoot [watson]...");
+    EXPECT_EQ(run.rows[1], "...the [vorlane emag] pack review file can't be found!");
+    EXPECT_EQ(run.rows[2], "contact the editors over this little error...");
+    EXPECT_EQ(run.rows[3], "");
+    EXPECT_EQ(dir.read("vorlane.q9!"), "left by an earlier run");
+}
+
+// The start-up lines as they stand before the fade, for each machine.
+struct MachineLinesCase {
+    const char* name;
+    std::optional<WindowsVersion> windows;
+    const char* windows_line; // row 7; empty for plain DOS
+};
+
+class StartUpLines : public ::testing::TestWithParam<MachineLinesCase> {};
+
+TEST_P(StartUpLines, ShowTheMachineItFound) {
+    ScratchDir dir;
+    dir.write("vorlane.001", article_file_for(small_issue));
+    const auto dump = dir / "lines.txt";
+    RunOptions options;
+    options.script = "wait 1100\ntext " + dump.string() + "\n";
+    const auto windows = GetParam().windows;
+    options.profile = [windows](MachineProfile& p) { p.windows = windows; };
+    const auto run = run_magazine(dir, options);
+    EXPECT_EQ(run.status, 124);
+    const auto rows = read_text_dump(dump);
+    ASSERT_EQ(rows.size(), 25u);
+    EXPECT_EQ(rows[0], "[init_datafile] running...");
+    EXPECT_EQ(rows[1], "decoding data file...");
+    EXPECT_EQ(rows[2], "");
+    EXPECT_EQ(rows[3], "file successfully decoded!");
+    EXPECT_EQ(rows[4], "");
+    EXPECT_EQ(rows[5], "memavail: 400000");
+    EXPECT_EQ(rows[6], GetParam().windows_line);
+    EXPECT_EQ(rows[7], "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, StartUpLines,
+    ::testing::Values(MachineLinesCase{"PlainDos", std::nullopt, ""},
+                      MachineLinesCase{"Windows310", WindowsVersion{3, 10},
+                                       "\u25a0 windows running... [version 3.10]"},
+                      MachineLinesCase{"Windows95", WindowsVersion{4, 0},
+                                       "\u25a0 windows 95 running... [version 4.0]"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StartUp, NoVgaStopsAfterDecodingAndRemovesTheWorkingCopy) {
+    ScratchDir dir;
+    dir.write("vorlane.001", article_file_for(small_issue));
+    RunOptions options;
+    options.profile = [](MachineProfile& p) { p.vga = false; };
+    const auto run = run_magazine(dir, options);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.rows[3], "file successfully decoded!");
+    EXPECT_EQ(run.rows[4], "");
+    EXPECT_EQ(run.rows[5], "no vga monitor found...");
+    EXPECT_FALSE(dir.exists("vorlane.q9!"));
+    EXPECT_FALSE(dir.exists("vorlane.ini"));
+    EXPECT_FALSE(trace_has(run.trace, "vorlane.ini"));
+}
+
+// The working copies that article files of the edge sizes give. The run is
+// stopped in the menu, so the working copy is still there to look at.
+struct WorkingCopyCase {
+    const char* name;
+    std::string article;
+    std::string expected;
+};
+
+std::string text_of(std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) {
+        s += static_cast<char>('a' + i % 26);
+    }
+    return s;
+}
+
+class WorkingCopy : public ::testing::TestWithParam<WorkingCopyCase> {};
+
+TEST_P(WorkingCopy, IsTheUnscrambledText) {
+    ScratchDir dir;
+    dir.write("vorlane.001", GetParam().article);
+    RunOptions options;
+    options.script = "wait 3000\n";
+    const auto run = run_magazine(dir, options);
+    EXPECT_EQ(run.status, 124);
+    EXPECT_EQ(dir.read("vorlane.q9!"), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, WorkingCopy,
+    ::testing::Values(WorkingCopyCase{"Empty", "", ""}, WorkingCopyCase{"ModeByteOnly", "\x2A", ""},
+                      WorkingCopyCase{"OneBlock", article_file_for(text_of(4000)), text_of(4000)},
+                      WorkingCopyCase{"AcrossBlocks", article_file_for(text_of(9001)),
+                                      text_of(9001)},
+                      WorkingCopyCase{"Masked",
+                                      std::string("\xD3") + static_cast<char>('h' ^ 0xA7) +
+                                          static_cast<char>('i' ^ 0xA7),
+                                      "hi"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Faults while the working copy is made end in the error report, exit code 1.
+TEST(StartUp, ArticleFileThatIsADirectoryReportsFileNotOpen) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir / "vorlane.001");
+    const auto run = run_magazine(dir, {});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.rows[0], "[vuzaz ezozari] error: file not open");
+    EXPECT_EQ(run.rows[1],
+              "please contact the coder at: quenrid@vorlane.example about this problem...");
+    EXPECT_EQ(dir.read("vorlane.q9!"), "");
+}
+
+TEST(StartUp, FullDiskReportsDiskWriteError) {
+    ScratchDir dir;
+    dir.write("vorlane.001", article_file_for(small_issue));
+    std::filesystem::create_symlink("/dev/full", dir / "vorlane.q9!");
+    const auto run = run_magazine(dir, {});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.rows[0], "[vuzaz ezozari] error: disk write error");
+    EXPECT_TRUE(trace_has(run.trace, "error report 101"));
+}
+
+TEST(StartUp, CtrlBreakDuringStartUpEndsWith255AndKeepsTheWorkingCopy) {
+    ScratchDir dir;
+    dir.write("vorlane.001", article_file_for(small_issue));
+    RunOptions options;
+    options.script = "wait 50\nkey Ctrl+Break\nwait 1000\n";
+    const auto run = run_magazine(dir, options);
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.rows[2], "^C");
+    EXPECT_EQ(dir.read("vorlane.q9!"), small_issue);
+}
+
+TEST(StartUp, EscWhileDecodingDeletesTheWorkingCopy) {
+    ScratchDir dir;
+    dir.write("vorlane.001", article_file_for(text_of(20000)));
+    // Esc waits in the keyboard buffer before the first block is read.
+    RunOptions options;
+    options.script = "wait 20\nkey Esc\nwait 1000\n";
+    const auto run = run_magazine(dir, options);
+    EXPECT_EQ(run.status, 124);
+    EXPECT_FALSE(dir.exists("vorlane.q9!"));
+}
+
+TEST(StartUp, OrderlyEndLeavesTheEndScreen) {
+    ScratchDir dir;
+    dir.write("vorlane.001", article_file_for(small_issue));
+    RunOptions options;
+    options.script = "wait 2500\nkey Esc\nwait 3000\n";
+    const auto run = run_magazine(dir, options);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FALSE(dir.exists("vorlane.q9!"));
+    const Machine& m = *run.machine;
+    // The title on row 22 from column 8.
+    EXPECT_EQ(run.rows[21], std::string(7, ' ') +
+                                "[v      o      r      l      a      n      e       emag v1.0a]");
+    // The cursor shown at column 1 of row 23.
+    EXPECT_EQ(m.memory.read8(bda::segment, bda::cursor_position), 0);
+    EXPECT_EQ(m.memory.read8(bda::segment, bda::cursor_position + 1), 22);
+    EXPECT_EQ(m.vga.crtc.regs[Crtc::cursor_start] & 0x20, 0);
+    // The standard font in 9-dot cells, and the palette as it was.
+    EXPECT_FALSE(m.vga.sequencer.eight_dot);
+    Machine fresh(MachineProfile{});
+    for (int i = 0; i < 64; ++i) {
+        EXPECT_EQ(m.vga.dac.entries[i], fresh.vga.dac.entries[i]) << "DAC entry " << i;
+    }
+    EXPECT_EQ(m.vga.font, fresh.vga.font);
+}
+
+} // namespace
+} // namespace vorlane
