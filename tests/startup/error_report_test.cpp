@@ -74,7 +74,7 @@ TEST(ErrorReport, ColoursTheHeaderAndTheAddress) {
     EXPECT_EQ(attr(22, 1), 0x08); // :
     EXPECT_EQ(attr(24, 1), 0x0F); // the message
     // "please contact the coder at: quenrid@vorlane.example ..."
-    const int address = 31;
+    const int address = 30;
     EXPECT_EQ(attr(address, 2), 0x03);      // q
     EXPECT_EQ(attr(address + 7, 2), 0x0B);  // @
     EXPECT_EQ(attr(address + 8, 2), 0x03);  // v
