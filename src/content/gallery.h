@@ -1,0 +1,18 @@
+// The ANSI gallery: the ten images of "vorlane.002", scrolled full screen.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace vorlane {
+
+inline constexpr std::string_view gallery_file_name = "vorlane.002";
+inline constexpr std::array<std::uint16_t, 10> GalleryRows{252, 134, 193, 182, 154,
+                                                           211, 247, 111, 123, 105};
+inline constexpr std::uint32_t gallery_row_bytes = 160;
+inline constexpr std::uint32_t gallery_file_bytes = 273920;
+
+void show_gallery_image(std::uint8_t number); // 1-10
+
+} // namespace vorlane
