@@ -1,20 +1,754 @@
 #include "platform/dos.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <limits>
+#include <string>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/machine.h"
+#include "platform/pc.h"
 
 namespace vorlane {
 
-Dos::Dos(Machine& machine) : machine_(machine) {}
-std::filesystem::path Dos::resolve(std::string_view name) const {
-    return machine_.profile.directory / std::string(name);
-}
-bool Dos::find_first(std::string_view) const { return false; }
-std::uint16_t Dos::delete_file(std::string_view) { return 0; }
-TimeOfDay Dos::time_of_day() const { return {}; }
-void Dos::services(Registers&) {}
-void Dos::io_failure(std::uint16_t) {}
+namespace {
 
-ByteFile::~ByteFile() = default;
-TextFile::~TextFile() = default;
+constexpr std::uint64_t us_per_second = 1'000'000;
+constexpr std::uint64_t us_per_day = 86'400 * us_per_second;
+constexpr int ctrl_z = 26;
+constexpr int carriage_return = 13;
+constexpr int line_feed = 10;
+constexpr std::size_t max_string_length = 255; // the run time's string[255]
+constexpr std::size_t max_number_length = 32;  // characters a number read takes at most
+
+// A DOS name ends at its first NUL, as an ASCIIZ string does.
+std::string_view asciiz(std::string_view name) {
+    return name.substr(0, name.find('\0'));
+}
+
+char to_upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// DOS compares names without regard to the case of the letters a-z.
+bool same_name(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return to_upper(x) == to_upper(y);
+           });
+}
+
+// Only plain names of the magazine's directory are DOS names here.
+bool plain_name(std::string_view name) {
+    return name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos;
+}
+
+std::string failed_event(std::string_view name, std::uint16_t code) {
+    std::string event = "file failed ";
+    event += name;
+    event += ' ';
+    event += std::to_string(code);
+    return event;
+}
+
+// The host local time of day in microseconds after midnight.
+std::uint64_t host_time_of_day_us() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const auto since_second = std::chrono::duration_cast<std::chrono::microseconds>(
+                                  now - std::chrono::system_clock::from_time_t(seconds))
+                                  .count();
+    const auto second_of_day =
+        static_cast<std::uint64_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+    const auto fraction = static_cast<std::uint64_t>(
+        std::clamp<std::int64_t>(since_second, 0, static_cast<std::int64_t>(us_per_second - 1)));
+    return (second_of_day * us_per_second + fraction) % us_per_day;
+}
+
+// Reads until the buffer is full or the file ends; -1 (errno set) on failure.
+long read_fully(int fd, std::span<std::uint8_t> buffer) {
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+        const ssize_t n = ::read(fd, buffer.data() + done, buffer.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<long>(done);
+}
+
+// Writes all the bytes: 0, or the DOS code of the failure (a write that
+// takes no bytes means the disk is full).
+std::uint16_t write_fully(int fd, std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return dos_error_for(errno, FileAccess::write);
+        }
+        if (n == 0) {
+            return dos_error::disk_write_error;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+Dos& current_dos() {
+    return machine().dos;
+}
+
+} // namespace
+
+TimeOfDay time_of_day_at(std::uint64_t start_us, std::uint64_t now_us) {
+    const std::uint64_t t = (start_us % us_per_day + now_us % us_per_day) % us_per_day;
+    const std::uint64_t seconds = t / us_per_second;
+    TimeOfDay time;
+    time.hour = static_cast<std::uint16_t>(seconds / 3600);
+    time.minute = static_cast<std::uint16_t>(seconds / 60 % 60);
+    time.second = static_cast<std::uint16_t>(seconds % 60);
+    time.hundredths = static_cast<std::uint16_t>(t % us_per_second / 10'000);
+    return time;
+}
+
+std::uint16_t dos_error_for(int host_error, FileAccess access) {
+    switch (host_error) {
+    case ENOENT:
+        return dos_error::file_not_found;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+        return dos_error::path_not_found;
+    case EMFILE:
+    case ENFILE:
+        return dos_error::too_many_open_files;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+    case ETXTBSY:
+        return dos_error::access_denied;
+    case EBADF:
+        return dos_error::invalid_handle;
+    default:
+        break;
+    }
+    switch (access) {
+    case FileAccess::open:
+        // DOS answers a create it cannot make (a full directory) with access denied.
+        return dos_error::access_denied;
+    case FileAccess::write:
+        return dos_error::disk_write_error;
+    case FileAccess::read:
+    case FileAccess::other:
+        break;
+    }
+    return dos_error::disk_read_error;
+}
+
+HostHandle& HostHandle::operator=(HostHandle&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = other.release();
+    }
+    return *this;
+}
+
+int HostHandle::close() {
+    if (fd_ < 0) {
+        return 0;
+    }
+    // The descriptor is gone after close whatever it answers; never retried.
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result == 0 ? 0 : errno;
+}
+
+int HostHandle::release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+Dos::Dos(Machine& machine) : machine_(machine), host_start_us_(host_time_of_day_us()) {}
+
+Dos::Location Dos::locate(std::string_view dos_name) const {
+    const std::string_view name = asciiz(dos_name);
+    if (name.empty()) {
+        return {{}, dos_error::file_not_found};
+    }
+    if (!plain_name(name)) {
+        return {{}, dos_error::path_not_found};
+    }
+    const std::filesystem::path& directory = machine_.profile.directory;
+    std::filesystem::path exact = directory / std::string(name);
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(exact, ec))) {
+        return {exact, 0};
+    }
+    // No entry of exactly that spelling: the first one (in byte order) that
+    // differs only in letter case, so that the choice does not depend on
+    // the order in which the host lists the directory.
+    std::string best;
+    for (std::filesystem::directory_iterator it(directory, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::string entry = it->path().filename().string();
+        if (same_name(entry, name) && (best.empty() || entry < best)) {
+            best = std::move(entry);
+        }
+    }
+    if (!best.empty()) {
+        return {directory / best, 0};
+    }
+    // A new file gets the name as given.
+    return {exact, 0};
+}
+
+std::filesystem::path Dos::resolve(std::string_view name) const {
+    return locate(name).path;
+}
+
+bool Dos::find_first(std::string_view name, std::uint16_t attributes) const {
+    const Location where = locate(name);
+    if (where.error != 0) {
+        return false;
+    }
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(where.path, ec))) {
+        return false;
+    }
+    // A directory is found only when the search allows the directory attribute.
+    const bool directory = std::filesystem::is_directory(where.path, ec);
+    return !directory || (attributes & dos_attribute::directory) != 0;
+}
+
+std::uint16_t Dos::delete_file(std::string_view dos_name) {
+    const std::string_view name = asciiz(dos_name).substr(0, delete_name_limit);
+    const Location where = locate(name);
+    if (where.error != 0) {
+        return where.error;
+    }
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(where.path, ec);
+    if (!std::filesystem::exists(status)) {
+        return dos_error::file_not_found;
+    }
+    if (std::filesystem::is_directory(status)) {
+        return dos_error::access_denied;
+    }
+    if (::unlink(where.path.c_str()) != 0) {
+        return dos_error_for(errno, FileAccess::open);
+    }
+    std::string event = "file deleted ";
+    event += name;
+    machine_.trace_event(event);
+    return 0;
+}
+
+TimeOfDay Dos::time_of_day() const {
+    const MachineProfile& profile = machine_.profile;
+    const std::uint64_t start = profile.start_time_from_host
+                                    ? host_start_us_
+                                    : std::uint64_t{profile.start_time_seconds} * us_per_second;
+    return time_of_day_at(start, machine_.now_us);
+}
+
+void Dos::services(Registers& r) {
+    switch (r.ah()) {
+    case 0x2C: {
+        const TimeOfDay time = time_of_day();
+        r.set_ch(static_cast<std::uint8_t>(time.hour));
+        r.set_cl(static_cast<std::uint8_t>(time.minute));
+        r.set_dh(static_cast<std::uint8_t>(time.second));
+        r.set_dl(static_cast<std::uint8_t>(time.hundredths));
+        break;
+    }
+    case 0x41: {
+        const std::uint16_t code = delete_file(r.ds_dx_text);
+        r.carry = code != 0;
+        r.ax = code;
+        break;
+    }
+    case 0x4E: {
+        const Location where = locate(r.ds_dx_text);
+        if (where.error != 0) {
+            r.carry = true;
+            r.ax = where.error;
+        } else if (!find_first(r.ds_dx_text, r.cx)) {
+            r.carry = true;
+            r.ax = dos_error::no_more_files;
+        } else {
+            r.carry = false;
+            r.ax = 0;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+OpenedFile Dos::open(std::string_view dos_name, OpenMode mode) {
+    const std::string_view name = asciiz(dos_name);
+    OpenedFile file;
+    const Location where = locate(name);
+    if (where.error != 0) {
+        file.error = where.error;
+        machine_.trace_event(failed_event(name, file.error));
+        return file;
+    }
+    const char* path = where.path.c_str();
+    int fd = -1;
+    switch (mode) {
+    case OpenMode::read:
+        fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        file.readable = true;
+        break;
+    case OpenMode::read_write_if_allowed:
+        fd = ::open(path, O_RDWR | O_CLOEXEC);
+        file.readable = true;
+        file.writable = fd >= 0;
+        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY)) {
+            fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        }
+        break;
+    case OpenMode::create:
+        fd = ::open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        file.readable = fd >= 0;
+        file.writable = true;
+        if (fd < 0 && errno == EACCES) {
+            // A file the host lets us write but not read is still a file to write.
+            fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        }
+        break;
+    }
+    if (fd < 0) {
+        file.error = dos_error_for(errno, FileAccess::open);
+    } else {
+        file.handle = HostHandle(fd);
+        // The host opens a directory for reading; DOS refuses it as a file.
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+            file.handle.close();
+            file.error = dos_error::access_denied;
+        }
+    }
+    if (file.error != 0) {
+        file.readable = false;
+        file.writable = false;
+        machine_.trace_event(failed_event(name, file.error));
+        return file;
+    }
+    std::string event = mode == OpenMode::create ? "file created " : "file opened ";
+    event += name;
+    machine_.trace_event(event);
+    return file;
+}
+
+void Dos::io_failure(std::uint16_t code) {
+    if (io_checking) {
+        run_error(code);
+    }
+    io_code = code;
+}
+
+// ---- ByteFile ----
+
+void ByteFile::assign(std::string_view name) {
+    name_ = std::string(name);
+    assigned_ = true;
+}
+
+void ByteFile::open(OpenMode mode) {
+    // Opening a file that is open closes it first.
+    handle_.close();
+    readable_ = false;
+    writable_ = false;
+    if (!assigned_) {
+        current_dos().io_failure(dos_error::file_not_assigned);
+        return;
+    }
+    OpenedFile file = current_dos().open(name_, mode);
+    if (file.error != 0) {
+        current_dos().io_failure(file.error);
+        return;
+    }
+    handle_ = std::move(file.handle);
+    readable_ = file.readable;
+    writable_ = file.writable;
+}
+
+void ByteFile::reset() {
+    open(OpenMode::read_write_if_allowed);
+}
+
+void ByteFile::rewrite() {
+    open(OpenMode::create);
+}
+
+bool ByteFile::check_open() {
+    if (!is_open()) {
+        current_dos().io_failure(dos_error::file_not_open);
+        return false;
+    }
+    return true;
+}
+
+void ByteFile::close() {
+    if (!check_open()) {
+        return;
+    }
+    const int error = handle_.close();
+    if (error != 0) {
+        current_dos().io_failure(dos_error_for(error, FileAccess::other));
+    }
+}
+
+std::uint32_t ByteFile::block_read(std::span<std::uint8_t> buffer) {
+    if (!check_open()) {
+        return 0;
+    }
+    if (!readable_) {
+        current_dos().io_failure(dos_error::access_denied);
+        return 0;
+    }
+    const long n = read_fully(handle_.fd(), buffer);
+    if (n < 0) {
+        current_dos().io_failure(dos_error_for(errno, FileAccess::read));
+        return 0;
+    }
+    return static_cast<std::uint32_t>(n);
+}
+
+void ByteFile::block_write(std::span<const std::uint8_t> buffer) {
+    if (!check_open()) {
+        return;
+    }
+    // DOS refuses a write on a handle opened for reading only.
+    if (!writable_) {
+        current_dos().io_failure(dos_error::access_denied);
+        return;
+    }
+    const std::uint16_t error = write_fully(handle_.fd(), buffer);
+    if (error != 0) {
+        current_dos().io_failure(error);
+    }
+}
+
+void ByteFile::seek(std::uint32_t position) {
+    if (!check_open()) {
+        return;
+    }
+    if (::lseek(handle_.fd(), static_cast<off_t>(position), SEEK_SET) < 0) {
+        current_dos().io_failure(dos_error_for(errno, FileAccess::other));
+    }
+}
+
+std::uint32_t ByteFile::size() {
+    if (!check_open()) {
+        return 0;
+    }
+    struct stat info {};
+    if (::fstat(handle_.fd(), &info) != 0) {
+        current_dos().io_failure(dos_error_for(errno, FileAccess::other));
+        return 0;
+    }
+    const auto bytes = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(bytes, std::numeric_limits<std::uint32_t>::max()));
+}
+
+// ---- TextFile ----
+
+TextFile::~TextFile() {
+    // What is still buffered is written; a failure can no longer be reported.
+    if (is_open() && output_) {
+        flush();
+    }
+}
+
+void TextFile::assign(std::string_view name) {
+    name_ = std::string(name);
+    assigned_ = true;
+}
+
+void TextFile::reset() {
+    if (is_open() && output_) {
+        flush();
+    }
+    handle_.close();
+    output_ = false;
+    buffer_.clear();
+    buffer_pos_ = 0;
+    at_end_ = false;
+    if (!assigned_) {
+        current_dos().io_failure(dos_error::file_not_assigned);
+        return;
+    }
+    OpenedFile file = current_dos().open(name_, OpenMode::read);
+    if (file.error != 0) {
+        current_dos().io_failure(file.error);
+        return;
+    }
+    handle_ = std::move(file.handle);
+}
+
+void TextFile::rewrite() {
+    if (is_open() && output_) {
+        flush();
+    }
+    handle_.close();
+    output_ = true;
+    buffer_.clear();
+    buffer_pos_ = 0;
+    at_end_ = false;
+    if (!assigned_) {
+        current_dos().io_failure(dos_error::file_not_assigned);
+        return;
+    }
+    OpenedFile file = current_dos().open(name_, OpenMode::create);
+    if (file.error != 0) {
+        current_dos().io_failure(file.error);
+        return;
+    }
+    handle_ = std::move(file.handle);
+}
+
+void TextFile::close() {
+    if (!is_open()) {
+        current_dos().io_failure(dos_error::file_not_open);
+        return;
+    }
+    // The file is closed before any failure is reported, so it never stays open.
+    const std::uint16_t flush_error = output_ ? flush() : 0;
+    const int close_error = handle_.close();
+    const FileAccess access = output_ ? FileAccess::write : FileAccess::other;
+    buffer_.clear();
+    buffer_pos_ = 0;
+    at_end_ = false;
+    if (flush_error != 0) {
+        current_dos().io_failure(flush_error);
+    } else if (close_error != 0) {
+        current_dos().io_failure(dos_error_for(close_error, access));
+    }
+}
+
+bool TextFile::check_input() {
+    if (!is_open()) {
+        current_dos().io_failure(dos_error::file_not_open);
+        return false;
+    }
+    if (output_) {
+        current_dos().io_failure(dos_error::file_not_open_for_input);
+        return false;
+    }
+    return true;
+}
+
+bool TextFile::check_output() {
+    if (!is_open()) {
+        current_dos().io_failure(dos_error::file_not_open);
+        return false;
+    }
+    if (!output_) {
+        current_dos().io_failure(dos_error::file_not_open_for_output);
+        return false;
+    }
+    return true;
+}
+
+int TextFile::peek_byte() {
+    if (at_end_) {
+        return -1;
+    }
+    if (buffer_pos_ >= buffer_.size()) {
+        buffer_.resize(read_chunk);
+        buffer_pos_ = 0;
+        const long n = read_fully(handle_.fd(), buffer_);
+        if (n <= 0) {
+            const int error = errno;
+            buffer_.clear();
+            at_end_ = true;
+            if (n < 0) {
+                current_dos().io_failure(dos_error_for(error, FileAccess::read));
+            }
+            return -1;
+        }
+        buffer_.resize(static_cast<std::size_t>(n));
+    }
+    // Ctrl-Z ends the file: it is never read past.
+    const int c = buffer_[buffer_pos_];
+    return c == ctrl_z ? -1 : c;
+}
+
+int TextFile::next_byte() {
+    const int c = peek_byte();
+    if (c >= 0) {
+        ++buffer_pos_;
+    }
+    return c;
+}
+
+void TextFile::skip_line_end() {
+    if (peek_byte() == carriage_return) {
+        next_byte();
+        if (peek_byte() == line_feed) {
+            next_byte();
+        }
+    }
+}
+
+std::string TextFile::read_line() {
+    std::string line;
+    if (!check_input()) {
+        return line;
+    }
+    for (int c = peek_byte(); c >= 0 && c != carriage_return; c = peek_byte()) {
+        if (line.size() < max_string_length) {
+            line.push_back(static_cast<char>(c));
+        }
+        next_byte();
+    }
+    skip_line_end();
+    return line;
+}
+
+void TextFile::skip_line() {
+    if (!check_input()) {
+        return;
+    }
+    for (int c = peek_byte(); c >= 0 && c != carriage_return; c = peek_byte()) {
+        next_byte();
+    }
+    skip_line_end();
+}
+
+std::int32_t TextFile::read_integer() {
+    if (!check_input()) {
+        return 0;
+    }
+    for (int c = peek_byte(); c >= 0 && c <= ' '; c = peek_byte()) {
+        next_byte();
+    }
+    std::string text;
+    for (int c = peek_byte(); c > ' ' && text.size() < max_number_length; c = peek_byte()) {
+        text.push_back(static_cast<char>(c));
+        next_byte();
+    }
+    if (text.empty()) {
+        return 0; // no number before the end of the file
+    }
+    std::int32_t value = 0;
+    if (!parse_integer(text, value)) {
+        current_dos().io_failure(dos_error::invalid_numeric_format);
+        return 0;
+    }
+    return value;
+}
+
+bool TextFile::eof() {
+    if (!check_input()) {
+        return true;
+    }
+    return peek_byte() < 0;
+}
+
+void TextFile::write(std::string_view text) {
+    if (!check_output()) {
+        return;
+    }
+    buffer_.insert(buffer_.end(), text.begin(), text.end());
+    if (buffer_.size() >= write_buffer) {
+        const std::uint16_t error = flush();
+        if (error != 0) {
+            current_dos().io_failure(error);
+        }
+    }
+}
+
+void TextFile::write_line(std::string_view text) {
+    std::string line(text);
+    line += "\r\n";
+    write(line);
+}
+
+std::uint16_t TextFile::flush() {
+    if (buffer_.empty()) {
+        return 0;
+    }
+    // The bytes are gone after a failed write, as the run time's buffer is.
+    const std::uint16_t error = write_fully(handle_.fd(), buffer_);
+    buffer_.clear();
+    return error;
+}
+
+// ---- numbers and the free functions ----
+
+bool parse_integer(std::string_view text, std::int32_t& value) {
+    constexpr std::int64_t limit = 32768; // the magnitude of the most negative integer
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    const bool hex = i < text.size() && text[i] == '$';
+    if (hex) {
+        ++i;
+    }
+    if (i == text.size()) {
+        return false;
+    }
+    std::int64_t magnitude = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        int digit = -1;
+        if (c >= '0' && c <= '9') {
+            digit = c - '0';
+        } else if (hex && to_upper(c) >= 'A' && to_upper(c) <= 'F') {
+            digit = to_upper(c) - 'A' + 10;
+        }
+        if (digit < 0) {
+            return false;
+        }
+        magnitude = magnitude * (hex ? 16 : 10) + digit;
+        if (magnitude > limit) {
+            return false;
+        }
+    }
+    if (!negative && magnitude == limit) {
+        return false;
+    }
+    value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+    return true;
+}
+
+std::uint16_t io_result() {
+    Dos& dos = current_dos();
+    const std::uint16_t code = dos.io_code;
+    dos.io_code = 0;
+    return code;
+}
+
+void set_io_checking(bool on) {
+    current_dos().io_checking = on;
+}
 
 } // namespace vorlane

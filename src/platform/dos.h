@@ -22,6 +22,7 @@ inline constexpr std::uint16_t path_not_found = 3;
 inline constexpr std::uint16_t too_many_open_files = 4;
 inline constexpr std::uint16_t access_denied = 5;
 inline constexpr std::uint16_t invalid_handle = 6;
+inline constexpr std::uint16_t no_more_files = 18;
 inline constexpr std::uint16_t disk_read_error = 100;
 inline constexpr std::uint16_t disk_write_error = 101;
 inline constexpr std::uint16_t file_not_assigned = 102;
@@ -31,6 +32,20 @@ inline constexpr std::uint16_t file_not_open_for_output = 105;
 inline constexpr std::uint16_t invalid_numeric_format = 106;
 } // namespace dos_error
 
+// Directory-search attribute bits (int 21h fn 4Eh, CX).
+namespace dos_attribute {
+inline constexpr std::uint16_t read_only = 0x01;
+inline constexpr std::uint16_t hidden = 0x02;
+inline constexpr std::uint16_t system = 0x04;
+inline constexpr std::uint16_t volume_label = 0x08;
+inline constexpr std::uint16_t directory = 0x10;
+inline constexpr std::uint16_t archive = 0x20;
+inline constexpr std::uint16_t any = 0x3F;
+} // namespace dos_attribute
+
+// The longest name function 41h takes (the run time's 80-byte ASCIIZ buffer).
+inline constexpr std::size_t delete_name_limit = 79;
+
 struct TimeOfDay {
     std::uint16_t hour = 0;
     std::uint16_t minute = 0;
@@ -38,28 +53,81 @@ struct TimeOfDay {
     std::uint16_t hundredths = 0;
 };
 
+// The time of day at machine time now_us for a clock that read start_us
+// (microseconds after midnight) at power-on; it wraps at midnight.
+TimeOfDay time_of_day_at(std::uint64_t start_us, std::uint64_t now_us);
+
+// The DOS code for a failed host call (errno) by what was being done.
+enum class FileAccess { open, read, write, other };
+std::uint16_t dos_error_for(int host_error, FileAccess access);
+
+// A host file descriptor owned by one DOS file; closed when dropped.
+class HostHandle {
+  public:
+    HostHandle() = default;
+    explicit HostHandle(int fd) : fd_(fd) {}
+    HostHandle(HostHandle&& other) noexcept : fd_(other.release()) {}
+    HostHandle& operator=(HostHandle&& other) noexcept;
+    HostHandle(const HostHandle&) = delete;
+    HostHandle& operator=(const HostHandle&) = delete;
+    ~HostHandle() { close(); }
+
+    bool is_open() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+    int close(); // 0, or the host error of the close
+    int release();
+
+  private:
+    int fd_ = -1;
+};
+
+// How a DOS file is opened: an existing file for reading, an existing file
+// for reading and writing when the host allows it (else for reading), or a
+// file created anew (truncated when it exists) for reading and writing.
+enum class OpenMode { read, read_write_if_allowed, create };
+
+struct OpenedFile {
+    HostHandle handle;
+    std::uint16_t error = 0; // the DOS code when it did not open
+    bool readable = false;
+    bool writable = false;
+};
+
 class Dos {
   public:
     explicit Dos(Machine& machine);
 
     // The host path of a DOS name in the magazine's directory. An existing
-    // entry is matched without regard to letter case, as DOS does.
+    // entry is matched without regard to letter case, as DOS does. Empty
+    // for a name that is not a plain name of that directory.
     std::filesystem::path resolve(std::string_view name) const;
-    // Directory search with every attribute allowed: true for files and directories.
-    bool find_first(std::string_view name) const;
+    // Directory search (function 4Eh) for one name. Directories are found
+    // only when the directory attribute is allowed; the default allows every
+    // attribute, so files and directories both count.
+    bool find_first(std::string_view name, std::uint16_t attributes = dos_attribute::any) const;
     // Function 41h: 0 on success, else the DOS error code. Names over 79 characters are cut.
     std::uint16_t delete_file(std::string_view name);
     TimeOfDay time_of_day() const; // function 2Ch
     void services(Registers& r);   // int 21h functions 2Ch, 41h, 4Eh
 
+    // Opens a file for the run time's files and traces the outcome.
+    OpenedFile open(std::string_view name, OpenMode mode);
+
     // I/O results of the run time ({$I+} / {$I-}).
-    bool io_checking = true;     // owner: machine thread
-    std::uint16_t io_code = 0;   // the code recorded last with checking off
+    bool io_checking = true;   // owner: machine thread
+    std::uint16_t io_code = 0; // the code recorded last with checking off
     // A failed I/O operation: a run-time error with checking on, else recorded.
     void io_failure(std::uint16_t code);
 
   private:
+    struct Location {
+        std::filesystem::path path;
+        std::uint16_t error = 0;
+    };
+    Location locate(std::string_view name) const;
+
     Machine& machine_;
+    std::uint64_t host_start_us_ = 0; // host local time at power-on, after midnight
 };
 
 // The run time's untyped file with records of one byte.
@@ -68,7 +136,7 @@ class ByteFile {
     ByteFile() = default;
     ByteFile(const ByteFile&) = delete;
     ByteFile& operator=(const ByteFile&) = delete;
-    ~ByteFile();
+    ~ByteFile() = default; // the handle closes itself, with no error
 
     void assign(std::string_view name);
     void reset();   // open an existing file for reading and writing (read only if need be)
@@ -78,11 +146,16 @@ class ByteFile {
     void block_write(std::span<const std::uint8_t> buffer);
     void seek(std::uint32_t position);
     std::uint32_t size();
-    bool is_open() const { return fd_ >= 0; }
+    bool is_open() const { return handle_.is_open(); }
 
   private:
+    void open(OpenMode mode);
+    bool check_open();
+
     std::string name_;
-    int fd_ = -1;
+    bool assigned_ = false;
+    HostHandle handle_;
+    bool readable_ = false;
     bool writable_ = false;
 };
 
@@ -94,13 +167,13 @@ class TextFile {
     TextFile() = default;
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
-    ~TextFile();
+    ~TextFile(); // writes what is buffered and closes, with no error
 
     void assign(std::string_view name);
     void reset();   // open for reading
     void rewrite(); // create for writing
     void close();
-    bool is_open() const { return fd_ >= 0; }
+    bool is_open() const { return handle_.is_open(); }
 
     // readln(s): the line up to its end, at most 255 characters; the rest skipped.
     std::string read_line();
@@ -115,17 +188,29 @@ class TextFile {
     void write_line(std::string_view text); // text and CR LF
 
   private:
+    static constexpr std::size_t read_chunk = 4096;  // bytes fetched from the host at a time
+    static constexpr std::size_t write_buffer = 128; // the run time's text buffer
+
+    bool check_input();
+    bool check_output();
     int peek_byte(); // -1 at the end (or Ctrl-Z)
     int next_byte();
-    void flush();
+    void skip_line_end();
+    std::uint16_t flush(); // 0, or the DOS code of the failed write
 
     std::string name_;
-    int fd_ = -1;
+    bool assigned_ = false;
+    HostHandle handle_;
     bool output_ = false;
     std::vector<std::uint8_t> buffer_;
     std::size_t buffer_pos_ = 0;
     bool at_end_ = false;
 };
+
+// The run time's conversion of a number's text (as Val into a 16-bit
+// integer): an optional sign, then decimal digits or "$" and hex digits;
+// false when it is not such a number or does not fit -32768..32767.
+bool parse_integer(std::string_view text, std::int32_t& value);
 
 // Free-function forms for magazine code.
 std::uint16_t io_result(); // returns the recorded code and clears it

@@ -1,20 +1,25 @@
 #include "platform/heap.h"
 
+#include <algorithm>
+
 #include "platform/machine.h"
 #include "platform/pc.h"
 
 namespace vorlane {
 
 bool Heap::take(std::uint32_t bytes) {
-    const std::uint32_t size = granule(bytes);
-    if (size > budget_ - used_) {
+    const std::uint64_t size = granule(bytes);
+    if (size > free_bytes()) {
         return false;
     }
-    used_ += size;
+    used_ += static_cast<std::uint32_t>(size);
     return true;
 }
 
-void Heap::give(std::uint32_t bytes) { used_ -= granule(bytes); }
+void Heap::give(std::uint32_t bytes) {
+    // Only blocks that were taken come back, so the granule is part of used_.
+    used_ -= static_cast<std::uint32_t>(std::min<std::uint64_t>(granule(bytes), used_));
+}
 
 HeapBlock::HeapBlock(HeapBlock&& other) noexcept
     : bytes_(std::move(other.bytes_)), heap_(other.heap_) {
@@ -27,6 +32,7 @@ HeapBlock& HeapBlock::operator=(HeapBlock&& other) noexcept {
             heap_->give(static_cast<std::uint32_t>(bytes_.size()));
         }
         bytes_ = std::move(other.bytes_);
+        other.bytes_.clear();
         heap_ = other.heap_;
         other.heap_ = nullptr;
     }
@@ -50,6 +56,8 @@ HeapBlock heap_get(std::uint32_t size) {
     return block;
 }
 
-std::uint32_t mem_avail() { return machine().heap.free_bytes(); }
+std::uint32_t mem_avail() {
+    return machine().heap.free_bytes();
+}
 
 } // namespace vorlane

@@ -15,8 +15,12 @@ class Heap {
     bool take(std::uint32_t bytes); // false when it does not fit
     void give(std::uint32_t bytes);
     std::uint32_t free_bytes() const { return budget_ - used_; }
-    // Blocks are handed out in 8-byte granules, as the run time's allocator does.
-    static std::uint32_t granule(std::uint32_t bytes) { return (bytes + 7u) & ~7u; }
+    // Blocks are handed out in 8-byte granules, as the run time's allocator
+    // does (counted in 64 bits, so that a request near 4 GB cannot wrap to a
+    // small one).
+    static std::uint64_t granule(std::uint32_t bytes) {
+        return (std::uint64_t{bytes} + 7u) & ~std::uint64_t{7};
+    }
 
   private:
     std::uint32_t budget_;
