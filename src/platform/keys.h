@@ -12,13 +12,15 @@
 namespace vorlane {
 
 struct KeyStroke {
-    std::uint8_t scan = 0;      // make code; the break code is scan | 80h
-    std::uint8_t character = 0; // what the BIOS stores beside the scan code (0: extended)
-    std::uint8_t buffer_scan = 0; // scan code stored in the buffer (Alt/Ctrl/F-keys differ)
+    std::uint8_t scan = 0;        // make code; the break code is scan | 80h
+    std::uint8_t character = 0;   // what the BIOS stores beside the scan code (0: extended)
+    std::uint8_t buffer_scan = 0; // scan code stored in the buffer (Alt+digit, F11, F12 differ)
 };
 
 // "Up", "PgDn", "F1", "Enter", "Esc", "Space", "Alt+O", "Ctrl+X", "a", "A",
-// ";" ... (the names of the script language). Empty when unknown.
+// ";" ... (the names of the script language). Named keys match in any letter
+// case ("pgdn", "alt+o"); a single character matches exactly ("a" is not "A").
+// Empty when unknown.
 // Ctrl+Break is not a stroke: see KeyEvent::Kind::ctrl_break.
 std::optional<KeyStroke> key_by_name(std::string_view name);
 
@@ -28,8 +30,14 @@ std::optional<KeyStroke> key_for_character(char c);
 // The modifier keys that `hold` and `release` keep down: their make code and shift flag.
 struct ModifierKey {
     std::uint8_t scan;
-    std::uint8_t flag; // shift-flag bit; 0 for Esc
+    std::uint8_t flag;          // shift-flag bit; 0 for Esc
+    std::uint8_t character = 0; // what going down stores (Esc: 1Bh); 0: nothing, a modifier
 };
 std::optional<ModifierKey> modifier_by_name(std::string_view name); // Ctrl, Alt, Shift, Esc
+
+// The keyboard events for typing a stroke, and for holding and releasing a key.
+KeyEvent press_event(const KeyStroke& stroke);
+KeyEvent hold_event(const ModifierKey& key);
+KeyEvent release_event(const ModifierKey& key);
 
 } // namespace vorlane
