@@ -25,23 +25,33 @@ class Console {
     void insline();
     void delline();
     bool keypressed();
-    char readkey(); // extended keys read as 0, then the scan code
+    char readkey(); // extended keys read as 0, then the scan code; waits for a key
     void delay(unsigned ms);
-    void randomize(); // seed from the time of day
+    void randomize();                          // seed from the time of day
     std::uint32_t random(std::uint32_t range); // 0 .. range-1
 
     std::uint8_t text_attr = 0x07; // owner: machine thread
-    std::uint32_t rand_seed = 0;
+    std::uint32_t rand_seed = 0;   // the random generator's state
     bool break_pending = false;    // Ctrl-Break seen, acted on at the next key read or write
 
   private:
+    struct Position {
+        int column; // 1..80
+        int row;    // 1..25
+    };
+
     void check_break();
-    void scroll_up();
-    void put(std::uint8_t c);
+    Position cursor() const;
     void set_cursor(int column, int row);
+    void put(std::uint8_t c);
+    void line_feed(Position at);
+    void scroll_up();
+    void copy_row(int from, int to);
+    void blank_row(int row, int first_column);
+    void ring_bell();
 
     Machine& machine_;
-    int pending_scan_ = -1; // second code of an extended key
+    int pending_scan_ = -1; // second code of an extended key; -1 when none
 };
 
 // Free-function forms for magazine code (the current machine's console).
