@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <map>
-#include <sstream>
 
 namespace vorlane {
 
@@ -71,22 +70,33 @@ LaunchRequest parse_launch_options(const std::vector<std::string>& arguments) {
     CLI::App app{"vorlane: the text-mode magazine of the ANSI-art scene, on its own emulated PC.",
                  "vorlane"};
     app.set_version_flag("--version", std::string("vorlane ") + VORLANE_VERSION);
+    // Each option's value is named in the help as the launcher's usage line names it.
     app.add_option("--dir", options.directory, "the magazine's current directory")
-        ->check(CLI::ExistingDirectory);
+        ->type_name("DIR")
+        ->check(CLI::ExistingDirectory.description(""));
     const std::map<std::string, Display> displays{{"sdl", Display::sdl},
                                                   {"headless", Display::headless}};
-    app.add_option("--display", display, "sdl (a window) or headless (virtual clock, no window)")
-        ->check(CLI::IsMember({"sdl", "headless"}));
-    app.add_option("--script", options.script, "headless script to play")->check(CLI::ExistingFile);
-    app.add_option("--time", time, "time of day at power-on, HH:MM:SS");
-    app.add_option("--trace", options.trace, "write the event trace to FILE");
+    app.add_option("--display", display,
+                   "sdl (a window; the default with a display) or headless (virtual clock)")
+        ->type_name("sdl|headless")
+        ->check(CLI::IsMember({"sdl", "headless"}).description(""));
+    app.add_option("--script", options.script, "headless script to play (implies headless)")
+        ->type_name("FILE")
+        ->check(CLI::ExistingFile.description(""));
+    app.add_option("--time", time, "time of day at power-on (headless default: 00:00:00)")
+        ->type_name("HH:MM:SS");
+    app.add_option("--trace", options.trace, "write the event trace to FILE")->type_name("FILE");
     app.add_flag("--no-sound", no_sound, "a machine without a sound card");
     app.add_flag("--no-vga", no_vga, "a machine without a VGA adapter");
-    app.add_option("--windows", windows, "Windows running, as its version call reports it (4.0)");
-    app.add_option("--heap", options.heap_bytes, "conventional memory left to the magazine")
-        ->check(CLI::Range(0u, 655360u));
-    app.add_option("--scale", options.scale, "window scale, a whole factor")
-        ->check(CLI::Range(1, 16));
+    app.add_option("--windows", windows, "Windows running, as its version call gives it: 3.10, 4.0")
+        ->type_name("X.Y");
+    app.add_option("--heap", options.heap_bytes,
+                   "conventional memory left to the magazine, 0 to 655360 (400000)")
+        ->type_name("BYTES")
+        ->check(CLI::Range(0u, 655360u).description(""));
+    app.add_option("--scale", options.scale, "window scale, a whole factor from 1 to 16")
+        ->type_name("N")
+        ->check(CLI::Range(1, 16).description(""));
     app.add_flag("--fullscreen", options.fullscreen, "fill the screen");
     app.add_flag("--aspect", options.aspect, "show the 4:3 picture of a VGA monitor");
 
@@ -94,15 +104,16 @@ LaunchRequest parse_launch_options(const std::vector<std::string>& arguments) {
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
     try {
         app.parse(reversed);
-    } catch (const CLI::ParseError& e) {
-        std::ostringstream out;
-        std::ostringstream err;
-        const int code = app.exit(e, out, err);
+    } catch (const CLI::CallForHelp&) {
         LaunchRequest request;
-        request.exit_status = code == 0 ? 0 : 2;
-        request.out = out.str();
-        request.err = err.str();
+        request.out = app.help();
         return request;
+    } catch (const CLI::CallForVersion&) {
+        LaunchRequest request;
+        request.out = app.version() + "\n";
+        return request;
+    } catch (const CLI::ParseError& e) {
+        return bad_option(e.what());
     }
 
     if (!display.empty()) {
