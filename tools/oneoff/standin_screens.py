@@ -43,8 +43,43 @@ def screen(index):
     return bytes(out)
 
 
+def frame(k):
+    """Animation frame k: a block that walks across the screen."""
+    cells = [[(0x20, 0x07) for _ in range(80)] for _ in range(25)]
+    x = 5 + k * 6
+    for r in range(10, 16):
+        for c in range(x, x + 8):
+            cells[r][c] = (0xDB, 0x0E if r < 13 else 0x06)
+    text = "vorlane emag . frame %d" % k
+    for i, ch in enumerate(text):
+        cells[2][3 + i] = (ord(ch), 0x0B)
+    return bytes(b for row in cells for ch, attr in row for b in (ch, attr))
+
+
+def intro():
+    """96 rows: 9 blank, a ramp of shaded rows, the closing screen in rows 71-95."""
+    rows = []
+    for r in range(96):
+        row = [(0x20, 0x07)] * 80
+        if 9 <= r < 71:
+            shade = [0xB0, 0xB1, 0xB2, 0xDB][(r // 4) % 4]
+            row = [(shade, 0x01 + (r // 16) % 6)] * 80
+        elif r >= 71:
+            row = [(0x20, 0x07)] * 80
+            if r == 83:
+                text = "v o r l a n e   e m a g"
+                row = [(0x20, 0x07)] * 28 + [(ord(ch), 0x0F) for ch in text] + [(0x20, 0x07)] * (52 - len(text))
+        rows.append(row)
+    return bytes(b for row in rows for ch, attr in row for b in (ch, attr))
+
+
 target = sys.argv[1]
 os.makedirs(target, exist_ok=True)
 for k in range(10):
     with open(os.path.join(target, "screen%d.bin" % k), "wb") as f:
         f.write(screen(k))
+for k in range(11):
+    with open(os.path.join(target, "frame%d.bin" % k), "wb") as f:
+        f.write(frame(k))
+with open(os.path.join(target, "intro.bin"), "wb") as f:
+    f.write(intro())
