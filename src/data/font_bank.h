@@ -13,8 +13,7 @@ inline constexpr std::size_t font_bytes = 4096;
 extern const std::array<std::uint8_t, 4 * font_bytes> FontBank;
 
 inline std::span<const std::uint8_t, font_bytes> font_entry(std::size_t k) {
-    return std::span<const std::uint8_t, font_bytes>(FontBank.data() + k * font_bytes,
-                                                     font_bytes);
+    return std::span<const std::uint8_t, font_bytes>(FontBank.data() + k * font_bytes, font_bytes);
 }
 
 } // namespace vorlane

@@ -16,4 +16,7 @@ inline constexpr int intro_rows = 96;
 inline constexpr std::size_t intro_row_bytes = 160;
 extern const std::array<std::uint8_t, intro_rows * intro_row_bytes> IntroPicture;
 
+// The screen behind the first-run setup menu.
+extern const std::array<TextScreen, 1> SetupBackground;
+
 } // namespace vorlane

@@ -38,9 +38,6 @@ constexpr std::uint16_t last_base = 0x260;
 constexpr int resets_per_base = 10;
 constexpr int status_polls = 50;
 
-// The title written under the end screen's picture.
-constexpr std::string_view end_screen_title =
-    "|08[|09v      o      r      l      a      n      e       |10e|02mag |07v|151.0a|08]|07 ";
 constexpr int end_title_row = 22;
 
 // One reset of the DSP at `base`: true when it answers AAh.
@@ -104,7 +101,7 @@ void show_end_screen() {
     reset_text_mode();
     hide_cursor();
     write_display(ScreenBank[screen_index::end_screen]);
-    write_pipe_centred(end_screen_title, end_title_row);
+    write_pipe_centred(magazine_title, end_title_row);
     fade_in();
     write_line_end();
     delay(200);
