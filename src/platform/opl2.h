@@ -1,0 +1,78 @@
+// The AdLib card's FM chip, a Yamaha YM3812 (OPL2), as sound: register
+// writes in, 16-bit mono samples out, and the 50 Hz tick a music player
+// keeps time with. The emulation is the Nuked OPL3 core that AdPlug ships
+// (CNemuopl), kept in its OPL2 mode: it is the most exact of AdPlug's
+// emulators and costs about 2% of one core while it sounds; while the chip
+// is silent with no key down, no emulation runs at all.
+//
+// Threads: a front end's audio side calls generate(); the machine thread
+// writes registers through the AdLib ports; a music player writes from its
+// tick and from its operations. Everything here is guarded by the audio lock
+// (recursive, so a tick or a music operation that holds it may write).
+// The chip knows nothing of machine or wall time: whoever calls generate()
+// decides what time the samples stand for (the audio device's real time, or
+// machine time when a headless run writes a sound file).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class CNemuopl;
+
+namespace vorlane {
+
+class Opl2 {
+  public:
+    static constexpr int tick_hz = 50; // the music player's timer rate
+
+    // `sample_rate`: frames a second of the samples generate() makes (8000-192000).
+    explicit Opl2(int sample_rate);
+    ~Opl2();
+    Opl2(const Opl2&) = delete;
+    Opl2& operator=(const Opl2&) = delete;
+
+    int sample_rate() const { return sample_rate_; }
+
+    // One write to a chip register (00h-FFh), as a program makes it through
+    // the address port 388h and the data port 389h. Takes the audio lock.
+    void write(std::uint8_t reg, std::uint8_t value);
+    // Power-on state: every register 0, no sound. Takes the audio lock.
+    void reset();
+    // The value last written to a register.
+    std::uint8_t register_value(std::uint8_t reg);
+
+    // `tick` runs once every 1/50 s of generated sound, first before the
+    // first sample, on the thread that calls generate(), with the audio lock
+    // held. An empty function removes it. Takes the audio lock.
+    void set_tick(std::function<void()> tick);
+
+    // Fills `frames` mono samples, running the tick at every 1/50 s of them
+    // (every sample_rate / 50 frames, the fraction carried over). Takes the
+    // audio lock for a short piece at a time, so a writer never waits long.
+    void generate(std::int16_t* samples, std::size_t frames);
+
+    // The audio lock, for a music operation that must not run beside a tick.
+    std::unique_lock<std::recursive_mutex> lock_audio() { return std::unique_lock(mutex_); }
+
+  private:
+    void write_locked(std::uint8_t reg, std::uint8_t value);
+    void send_waveform(std::uint8_t reg);
+    bool any_key_down() const;
+    void render_piece(std::int16_t* samples, std::size_t frames);
+    std::size_t frames_per_tick();
+
+    int sample_rate_;
+    std::recursive_mutex mutex_;                // the audio lock
+    std::unique_ptr<CNemuopl> chip_;            // guarded by mutex_
+    std::array<std::uint8_t, 256> registers_{}; // as written; guarded by mutex_
+    std::function<void()> tick_;                // guarded by mutex_
+    std::size_t frames_to_tick_ = 0; // frames left before the next tick; guarded by mutex_
+    int tick_remainder_ = 0;         // fifties of a frame carried to the next period
+    std::size_t silent_frames_ = 0;  // zero samples in a row since the last write
+};
+
+} // namespace vorlane
