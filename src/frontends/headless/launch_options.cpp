@@ -2,7 +2,6 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
-#include <map>
 
 namespace vorlane {
 
@@ -59,36 +58,37 @@ std::optional<WindowsVersion> parse_windows_version(std::string_view text) {
     return WindowsVersion{static_cast<std::uint8_t>(*major), static_cast<std::uint8_t>(*minor)};
 }
 
-LaunchRequest parse_launch_options(const std::vector<std::string>& arguments) {
-    LaunchOptions options;
+namespace {
+
+// Options taken as text or flags first and turned into values afterwards.
+struct RawOptions {
     std::string display;
     std::string time;
     std::string windows;
     bool no_sound = false;
     bool no_vga = false;
+};
 
-    CLI::App app{"vorlane: the text-mode magazine of the ANSI-art scene, on its own emulated PC.",
-                 "vorlane"};
+// Every option, its help line and its value's name as the usage line names it.
+void declare_options(CLI::App& app, LaunchOptions& options, RawOptions& raw) {
     app.set_version_flag("--version", std::string("vorlane ") + VORLANE_VERSION);
-    // Each option's value is named in the help as the launcher's usage line names it.
     app.add_option("--dir", options.directory, "the magazine's current directory")
         ->type_name("DIR")
         ->check(CLI::ExistingDirectory.description(""));
-    const std::map<std::string, Display> displays{{"sdl", Display::sdl},
-                                                  {"headless", Display::headless}};
-    app.add_option("--display", display,
+    app.add_option("--display", raw.display,
                    "sdl (a window; the default with a display) or headless (virtual clock)")
         ->type_name("sdl|headless")
         ->check(CLI::IsMember({"sdl", "headless"}).description(""));
     app.add_option("--script", options.script, "headless script to play (implies headless)")
         ->type_name("FILE")
         ->check(CLI::ExistingFile.description(""));
-    app.add_option("--time", time, "time of day at power-on (headless default: 00:00:00)")
+    app.add_option("--time", raw.time, "time of day at power-on (headless default: 00:00:00)")
         ->type_name("HH:MM:SS");
     app.add_option("--trace", options.trace, "write the event trace to FILE")->type_name("FILE");
-    app.add_flag("--no-sound", no_sound, "a machine without a sound card");
-    app.add_flag("--no-vga", no_vga, "a machine without a VGA adapter");
-    app.add_option("--windows", windows, "Windows running, as its version call gives it: 3.10, 4.0")
+    app.add_flag("--no-sound", raw.no_sound, "a machine without a sound card");
+    app.add_flag("--no-vga", raw.no_vga, "a machine without a VGA adapter");
+    app.add_option("--windows", raw.windows,
+                   "Windows running, as its version call gives it: 3.10, 4.0")
         ->type_name("X.Y");
     app.add_option("--heap", options.heap_bytes,
                    "conventional memory left to the magazine, 0 to 655360 (400000)")
@@ -99,8 +99,49 @@ LaunchRequest parse_launch_options(const std::vector<std::string>& arguments) {
         ->check(CLI::Range(1, 16).description(""));
     app.add_flag("--fullscreen", options.fullscreen, "fill the screen");
     app.add_flag("--aspect", options.aspect, "show the 4:3 picture of a VGA monitor");
+}
 
-    // CLI11 takes the arguments newest first.
+// Turns the text options into values and checks how they go together.
+LaunchRequest resolve_options(LaunchOptions options, const RawOptions& raw, const CLI::App& app) {
+    if (!raw.display.empty()) {
+        options.display = raw.display == "sdl" ? Display::sdl : Display::headless;
+    }
+    if (app.count("--time") > 0) {
+        options.start_time_seconds = parse_clock_time(raw.time);
+        if (!options.start_time_seconds) {
+            return bad_option("--time takes HH:MM:SS (00:00:00 to 23:59:59), not '" + raw.time +
+                              "'");
+        }
+    }
+    if (app.count("--windows") > 0) {
+        options.windows = parse_windows_version(raw.windows);
+        if (!options.windows) {
+            return bad_option("--windows takes a version X.Y such as 3.10, 3.11 or 4.0, not '" +
+                              raw.windows + "'");
+        }
+    }
+    if (options.script && options.display == Display::sdl) {
+        return bad_option("--script plays only on the headless display");
+    }
+    if (options.script) {
+        options.display = Display::headless;
+    }
+    options.sound = !raw.no_sound;
+    options.vga = !raw.no_vga;
+    LaunchRequest request;
+    request.options = std::move(options);
+    return request;
+}
+
+} // namespace
+
+LaunchRequest parse_launch_options(const std::vector<std::string>& arguments) {
+    LaunchOptions options;
+    RawOptions raw;
+    CLI::App app{"vorlane: the text-mode magazine of the ANSI-art scene, on its own emulated PC.",
+                 "vorlane"};
+    declare_options(app, options, raw);
+    // CLI11 takes a vector of arguments last one first.
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
     try {
         app.parse(reversed);
@@ -115,34 +156,7 @@ LaunchRequest parse_launch_options(const std::vector<std::string>& arguments) {
     } catch (const CLI::ParseError& e) {
         return bad_option(e.what());
     }
-
-    if (!display.empty()) {
-        options.display = displays.at(display);
-    }
-    if (!time.empty() || app.count("--time") > 0) {
-        options.start_time_seconds = parse_clock_time(time);
-        if (!options.start_time_seconds) {
-            return bad_option("--time takes HH:MM:SS (00:00:00 to 23:59:59), not '" + time + "'");
-        }
-    }
-    if (app.count("--windows") > 0) {
-        options.windows = parse_windows_version(windows);
-        if (!options.windows) {
-            return bad_option("--windows takes a version X.Y such as 3.10, 3.11 or 4.0, not '" +
-                              windows + "'");
-        }
-    }
-    if (options.script && options.display == Display::sdl) {
-        return bad_option("--script plays only on the headless display");
-    }
-    if (options.script) {
-        options.display = Display::headless;
-    }
-    options.sound = !no_sound;
-    options.vga = !no_vga;
-    LaunchRequest request;
-    request.options = std::move(options);
-    return request;
+    return resolve_options(std::move(options), raw, app);
 }
 
 MachineProfile machine_profile(const LaunchOptions& options, Display display) {
