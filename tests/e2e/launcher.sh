@@ -178,6 +178,32 @@ else
     cmp -s end.expected every.out || fail "stdout is not the last screen: $(diff end.expected every.out | head -5)"
 fi
 
+# --- on a terminal the last screen keeps its colours -----------------------
+# Without the issue the magazine stops early with a message; whatever it
+# leaves, the terminal's copy is the plain copy with SGR colour sequences.
+# Both copies are compared without trailing blanks and empty bottom rows,
+# which the coloured copy keeps when they have a background colour.
+normalise_screen() {
+    tr -d '\r' | sed -e 's/\x1b\[[0-9;]*m//g' -e 's/\(\xc2\xa0\| \)*$//' |
+        sed -e ':a' -e '/^\n*$/{$d;N;ba' -e '}'
+}
+mkdir emptydir
+"$vorlane" --display headless --dir emptydir >plain.out 2>/dev/null
+plain_status=$?
+if command -v script >/dev/null; then
+    script -q -e -c "$(printf '%q' "$vorlane") --display headless --dir emptydir" /dev/null \
+        >tty.out 2>/dev/null </dev/null
+    expect_status "$plain_status" $? "on a terminal"
+    if [ -s plain.out ]; then
+        grep -q $'\x1b\\[0;' tty.out || fail "no colours on the terminal's copy of the screen"
+    fi
+    grep -q $'\x1b' plain.out && fail "colour codes in the plain copy of the screen"
+    cmp -s <(normalise_screen <tty.out) <(normalise_screen <plain.out) ||
+        fail "the terminal's copy shows other text than the plain copy"
+else
+    echo "note: no 'script' command, the terminal copy is not checked" >&2
+fi
+
 # --- the machine options reach a run; the script's end stops it -----------
 printf 'wait 30000\n' >long-wait.txt
 "$vorlane" --display headless --dir rundir --script long-wait.txt --no-sound --no-vga \
