@@ -3,6 +3,7 @@
 // end it early, and the orderly end on the end screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -80,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        "\u25a0 windows running... [version 3.10]"},
                       MachineLinesCase{"Windows95", WindowsVersion{4, 0},
                                        "\u25a0 windows 95 running... [version 4.0]"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(StartUp, NoVgaStopsAfterDecodingAndRemovesTheWorkingCopy) {
     ScratchDir dir;
@@ -135,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       std::string("\xD3") + static_cast<char>('h' ^ 0xA7) +
                                           static_cast<char>('i' ^ 0xA7),
                                       "hi"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // Faults while the working copy is made end in the error report, exit code 1.
 TEST(StartUp, ArticleFileThatIsADirectoryReportsFileNotOpen) {
@@ -162,11 +163,14 @@ TEST(StartUp, FullDiskReportsDiskWriteError) {
 TEST(StartUp, CtrlBreakDuringStartUpEndsWith255AndKeepsTheWorkingCopy) {
     ScratchDir dir;
     dir.write("vorlane.001", article_file_for(small_issue));
+    // During the pause after "file successfully decoded!": the next console
+    // write, the line end before the memory line, gives way to the break.
     RunOptions options;
-    options.script = "wait 50\nkey Ctrl+Break\nwait 1000\n";
+    options.script = "wait 300\nkey Ctrl+Break\nwait 1000\n";
     const auto run = run_magazine(dir, options);
     EXPECT_EQ(run.status, 255);
-    EXPECT_EQ(run.rows[2], "^C");
+    EXPECT_EQ(run.rows[3], "file successfully decoded!");
+    EXPECT_EQ(run.rows[4], "^C");
     EXPECT_EQ(dir.read("vorlane.q9!"), small_issue);
 }
 
@@ -181,11 +185,18 @@ TEST(StartUp, EscWhileDecodingDeletesTheWorkingCopy) {
     EXPECT_FALSE(dir.exists("vorlane.q9!"));
 }
 
+std::string settings_file(const std::string& font) {
+    return ";\r\nmenu_animation=on\r\ntimer_animation=on\r\nfont_number=" + font +
+           "\r\nscreen_saver_active=off\r\n";
+}
+
 TEST(StartUp, OrderlyEndLeavesTheEndScreen) {
     ScratchDir dir;
     dir.write("vorlane.001", article_file_for(small_issue));
+    dir.write("vorlane.ini", settings_file("3"));
+    // Start-up 1.5 s, the intro about 8.6 s; then the menu, and Esc leaves it.
     RunOptions options;
-    options.script = "wait 2500\nkey Esc\nwait 3000\n";
+    options.script = "wait 12000\nkey Esc\nwait 3000\n";
     const auto run = run_magazine(dir, options);
     EXPECT_EQ(run.status, 0);
     EXPECT_FALSE(dir.exists("vorlane.q9!"));
@@ -200,9 +211,9 @@ TEST(StartUp, OrderlyEndLeavesTheEndScreen) {
     // The standard font in 9-dot cells, and the palette as it was.
     EXPECT_FALSE(m.vga.sequencer.eight_dot);
     Machine fresh(MachineProfile{});
-    for (int i = 0; i < 64; ++i) {
-        EXPECT_EQ(m.vga.dac.entries[i], fresh.vga.dac.entries[i]) << "DAC entry " << i;
-    }
+    EXPECT_TRUE(std::equal(m.vga.dac.entries.begin(), m.vga.dac.entries.begin() + 64,
+                           fresh.vga.dac.entries.begin()))
+        << "the palette of entries 0-63 is not the standard one";
     EXPECT_EQ(m.vga.font, fresh.vga.font);
 }
 

@@ -80,13 +80,18 @@ RunResult run_magazine(const ScratchDir& dir, const RunOptions& options) {
     RunResult result;
     result.machine = std::make_unique<Machine>(profile);
     result.machine->known_fonts = {StandardFont8x16};
-    auto parsed = parse_script(options.script);
-    if (auto* error = std::get_if<ScriptError>(&parsed)) {
-        throw std::runtime_error("bad test script line " + std::to_string(error->line) + ": " +
-                                 error->message);
+    // No script: the run goes on until the program ends (or waits for a key forever).
+    std::optional<Script> script;
+    if (!options.script.empty()) {
+        auto parsed = parse_script(options.script);
+        if (auto* error = std::get_if<ScriptError>(&parsed)) {
+            throw std::runtime_error("bad test script line " + std::to_string(error->line) + ": " +
+                                     error->message);
+        }
+        script = std::get<Script>(std::move(parsed));
     }
     result.status = run_headless(*result.machine, options.entry ? options.entry : vorlane_main,
-                                 std::get<Script>(std::move(parsed)));
+                                 std::move(script));
     result.rows = split_rows(page_text(displayed_page(*result.machine)));
     result.trace = result.machine->trace.lines();
     return result;
