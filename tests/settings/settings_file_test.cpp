@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"ValueBeyondCharacter255IsEmpty",
                                {long_value_line.substr(0, 255)},
                                with(nothing_set, [](Settings& s) { s.menu_animation = 1; })}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 } // namespace
 } // namespace vorlane

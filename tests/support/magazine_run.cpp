@@ -5,6 +5,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "data/font_bank.h"
 #include "formats/article_file.h"
 #include "frontends/headless/dumps.h"
 #include "frontends/headless/headless_host.h"
@@ -79,7 +80,7 @@ RunResult run_magazine(const ScratchDir& dir, const RunOptions& options) {
     }
     RunResult result;
     result.machine = std::make_unique<Machine>(profile);
-    result.machine->known_fonts = {StandardFont8x16};
+    result.machine->known_fonts = {font_entry(0), font_entry(1), font_entry(2), font_entry(3)};
     // No script: the run goes on until the program ends (or waits for a key forever).
     std::optional<Script> script;
     if (!options.script.empty()) {
