@@ -84,6 +84,9 @@ void Machine::outw(std::uint16_t port, std::uint16_t value) { bus.outw(port, val
 
 void Machine::wait(WaitRequest request) {
     deliver_pending_keys();
+    if (request.kind == WaitKind::for_key && keyboard.key_waiting()) {
+        return; // a key handed over meanwhile ends the wait at once
+    }
     if (host != nullptr) {
         host->wait(*this, request);
     } else if (request.kind == WaitKind::for_key) {
