@@ -1,0 +1,175 @@
+#include "platform/real_time_host.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "platform/machine.h"
+
+namespace vorlane {
+
+namespace {
+
+using std::chrono::microseconds;
+
+// A delay sleeps until this long before its end and spins the rest, since
+// a sleeping thread may wake a little late but never early.
+constexpr microseconds delay_spin{250};
+// The longest a key-waiting poll waits for a key.
+constexpr microseconds key_poll_wait{1000};
+// A port read that follows the previous wait point this closely, after this
+// many such reads in a row, belongs to a loop that only polls the port.
+constexpr microseconds tight_run{20};
+constexpr int tight_polls_before_nap = 32;
+// Such a loop sleeps until this long before the retrace bit changes (its
+// wake-up may be late), at most a millisecond at a time, and not at all
+// when there would be less than the shortest nap to sleep.
+constexpr microseconds retrace_margin{300};
+constexpr microseconds shortest_nap{100};
+constexpr microseconds longest_nap{1000};
+// A frame capture spins this long for the lock, then tries every so often.
+constexpr microseconds capture_spin{200};
+constexpr microseconds capture_retry{100};
+
+} // namespace
+
+RealTimeHost::RealTimeHost() : start_(Clock::now()), resumed_(start_) {}
+
+std::uint64_t RealTimeHost::elapsed_us(Clock::time_point t) const {
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<microseconds>(t - start_).count());
+}
+
+void RealTimeHost::set_bell(std::function<void()> ring) {
+    ring_ = std::move(ring);
+}
+
+void RealTimeHost::bell(Machine&) {
+    if (ring_) {
+        ring_();
+    }
+}
+
+void RealTimeHost::wait(Machine& machine, WaitRequest request) {
+    const Clock::time_point entered = Clock::now();
+    const bool port_read = request.kind == WaitKind::poll && request.us < key_poll_step_us;
+    tight_polls_ = port_read && entered - resumed_ < tight_run ? tight_polls_ + 1 : 0;
+    const Clock::duration nap =
+        tight_polls_ >= tight_polls_before_nap ? spin_sleep(machine, entered) : Clock::duration{};
+
+    machine.lock.unlock();
+    give_way_to_presenter();
+    switch (request.kind) {
+    case WaitKind::delay:
+        sleep_until(entered + microseconds(request.us));
+        break;
+    case WaitKind::poll:
+        if (!port_read) {
+            wait_for_key(machine, entered + std::min(microseconds(request.us), key_poll_wait));
+        } else if (nap > Clock::duration{}) {
+            wait_for_key(machine, entered + nap);
+        } else {
+            std::this_thread::yield();
+        }
+        break;
+    case WaitKind::for_key:
+        wait_for_key(machine);
+        break;
+    }
+    machine.lock.lock();
+
+    resumed_ = Clock::now();
+    machine.now_us = std::max(machine.now_us, elapsed_us(resumed_));
+    if (const int status = power_off_status_.load(); status >= 0) {
+        throw PowerOff{status};
+    }
+}
+
+// How long a loop spinning on port reads may sleep: until shortly before the
+// retrace bit next changes, since a retrace wait must see the change at once.
+// Any other port such a loop reads changes with a key (which wakes it) or
+// within the millisecond (the AdLib timers, read a little late).
+RealTimeHost::Clock::duration RealTimeHost::spin_sleep(Machine& machine, Clock::time_point now) {
+    const microseconds until_change(machine.vga.us_until_retrace_change(elapsed_us(now)));
+    if (until_change < retrace_margin + shortest_nap) {
+        return {};
+    }
+    return std::min(until_change - retrace_margin, longest_nap);
+}
+
+// A frame capture that asked for the lock gets it before the machine takes it back.
+void RealTimeHost::give_way_to_presenter() {
+    while (presenter_waiting_.load()) {
+        presenter_waiting_.wait(true);
+    }
+}
+
+void RealTimeHost::sleep_until(Clock::time_point target) {
+    {
+        std::unique_lock guard(wake_mutex_);
+        wake_.wait_until(guard, target - delay_spin, [&] { return power_off_status_.load() >= 0; });
+    }
+    while (Clock::now() < target && power_off_status_.load() < 0) {
+        std::this_thread::yield();
+    }
+}
+
+bool RealTimeHost::woken(Machine& machine) {
+    return power_off_status_.load() >= 0 || !machine.key_queue.empty();
+}
+
+void RealTimeHost::wait_for_key(Machine& machine, Clock::time_point deadline) {
+    std::unique_lock guard(wake_mutex_);
+    wake_.wait_until(guard, deadline, [&] { return woken(machine); });
+}
+
+void RealTimeHost::wait_for_key(Machine& machine) {
+    std::unique_lock guard(wake_mutex_);
+    wake_.wait(guard, [&] { return woken(machine); });
+}
+
+// The key was pushed before; a machine that found the queue empty is in
+// wake_.wait by the time wake_mutex_ is free, so the notification reaches it.
+void RealTimeHost::key_arrived() {
+    { std::lock_guard guard(wake_mutex_); }
+    wake_.notify_all();
+}
+
+void RealTimeHost::power_off(int status) {
+    {
+        std::lock_guard guard(wake_mutex_);
+        int on = -1;
+        power_off_status_.compare_exchange_strong(on, status);
+    }
+    wake_.notify_all();
+}
+
+bool RealTimeHost::capture_frame(Machine& machine, VideoState& frame,
+                                 std::chrono::microseconds patience) {
+    const Clock::time_point asked = Clock::now();
+    presenter_waiting_.store(true);
+    bool locked = machine.lock.try_lock();
+    while (!locked) {
+        const Clock::time_point now = Clock::now();
+        if (now - asked >= patience) {
+            break;
+        }
+        if (now - asked < capture_spin) {
+            std::this_thread::yield();
+        } else {
+            std::this_thread::sleep_for(capture_retry);
+        }
+        locked = machine.lock.try_lock();
+    }
+    presenter_waiting_.store(false);
+    presenter_waiting_.notify_all();
+    if (!locked) {
+        return false;
+    }
+    std::lock_guard hold(machine.lock, std::adopt_lock);
+    // The machine is between two steps (or not running): its time is now, so
+    // the display latches show the frame of this moment.
+    machine.now_us = std::max(machine.now_us, elapsed_us());
+    frame = machine.vga.snapshot();
+    return true;
+}
+
+} // namespace vorlane

@@ -1,0 +1,78 @@
+// The real clock: machine time is wall time, a steady clock counted from
+// the host's making. The machine thread runs the program holding
+// machine.lock and gives it up at every wait point, where it sleeps, yields
+// or waits for a key; a front end's threads hand keys over through
+// machine.key_queue, take frames of the screen between two steps of the
+// program, and may switch the machine off.
+//
+// Threads: wait() and bell() run on the machine thread; key_arrived(),
+// power_off() and capture_frame() on any other (the window's main thread).
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+#include "platform/host.h"
+#include "platform/vga.h"
+
+namespace vorlane {
+
+class RealTimeHost : public Host {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    RealTimeHost();
+
+    // Machine thread, with machine.lock held: gives the lock up, lets the
+    // time pass, takes it back and sets machine.now_us to the clock.
+    //   delay    sleeps, then spins the last fraction of a millisecond, so it
+    //            ends within a few microseconds of its time and never early
+    //   poll     a key-waiting poll (a step of a millisecond or more) waits up
+    //            to a millisecond for a key; a port read yields; a program
+    //            that spins on port reads sleeps until shortly before the
+    //            retrace bit changes (at most a millisecond at a time)
+    //   for_key  sleeps until a key arrives
+    // Throws PowerOff (with machine.lock held again) once power_off() was called.
+    void wait(Machine& machine, WaitRequest request) override;
+    void bell(Machine& machine) override;
+
+    // What the console bell does; set before the run starts.
+    void set_bell(std::function<void()> ring);
+
+    // After pushing events into machine.key_queue: wakes a machine waiting for a key.
+    void key_arrived();
+    // The machine stops at the wait point it is in or at its next one, with
+    // PowerOff{status}. The first call's status counts.
+    void power_off(int status);
+    // Copies the screen as it shows now (Vga::snapshot at the current time)
+    // into `frame`, taking machine.lock at the machine's next wait point.
+    // False when the machine kept the lock for longer than `patience`.
+    bool capture_frame(Machine& machine, VideoState& frame, std::chrono::microseconds patience);
+
+    // Microseconds since the host was made: machine time.
+    std::uint64_t elapsed_us() const { return elapsed_us(Clock::now()); }
+
+  private:
+    std::uint64_t elapsed_us(Clock::time_point t) const;
+    void give_way_to_presenter();
+    void sleep_until(Clock::time_point target);
+    void wait_for_key(Machine& machine, Clock::time_point deadline);
+    void wait_for_key(Machine& machine);
+    bool woken(Machine& machine);
+    Clock::duration spin_sleep(Machine& machine, Clock::time_point now);
+
+    const Clock::time_point start_;
+    std::function<void()> ring_;   // set before the run; then read by the machine thread
+    Clock::time_point resumed_;    // when the machine last got the lock back; machine thread
+    int tight_polls_ = 0;          // port reads in a row with nothing between; machine thread
+    std::mutex wake_mutex_;        // guards the waits below against lost wake-ups
+    std::condition_variable wake_; // a key arrived, or the power goes off
+    std::atomic<int> power_off_status_{-1};      // -1: on
+    std::atomic<bool> presenter_waiting_{false}; // a frame capture wants machine.lock
+};
+
+} // namespace vorlane

@@ -1,0 +1,299 @@
+// The real clock and the hand-over between the machine thread and a front
+// end's thread, with real threads: keys, wake-ups, delays, frame captures
+// and switching off.
+#include "platform/real_time_host.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <ctime>
+#include <thread>
+#include <vector>
+
+#include "platform/keys.h"
+#include "platform/machine.h"
+#include "platform/pc.h"
+#include "platform/runner.h"
+#include "platform/vga.h"
+
+namespace vorlane {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+double ms_between(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// A machine on the real clock with its program on a thread of its own, as
+// the window runs it.
+struct RealTimeRun {
+    Machine machine{MachineProfile{}};
+    RealTimeHost host;
+    std::atomic<int> status{-1};
+    std::thread thread;
+
+    void start(ProgramEntry entry) {
+        machine.host = &host;
+        thread = std::thread([this, entry] { status = run_program(machine, entry); });
+    }
+    void push(const KeyEvent& event) {
+        machine.key_queue.push(event);
+        host.key_arrived();
+    }
+    ~RealTimeRun() {
+        if (thread.joinable()) {
+            host.power_off(255);
+            thread.join();
+        }
+    }
+};
+
+std::uint16_t read_key() {
+    Registers r;
+    r.ax = 0x0000;
+    intr(0x16, r);
+    return r.ax;
+}
+
+// State the programs below share with the test (a program entry is a plain function).
+std::vector<std::uint16_t> received;
+std::atomic<int> keys_read{0};
+std::atomic<bool> stop{false};
+std::atomic<int> passes{0};
+std::atomic<bool> woke{false};
+Clock::time_point woke_at;
+std::vector<double> delays_ms;
+std::vector<Clock::time_point> retrace_starts;
+std::vector<std::uint64_t> retrace_frames;
+double program_cpu_ms = 0;
+bool exit_procedure_ran = false;
+
+constexpr int typed_keys = 300;
+
+void read_typed_keys() {
+    for (int i = 0; i < typed_keys; ++i) {
+        received.push_back(read_key());
+        ++keys_read;
+    }
+}
+
+TEST(RealTimeHandOver, KeysPushedFromAnotherThreadArriveInOrder) {
+    received.clear();
+    keys_read = 0;
+    RealTimeRun run;
+    run.start(read_typed_keys);
+    const std::string_view typing = "The quick brown fox; 0123456789 JUMPS over [the] lazy dog!";
+    std::vector<std::uint16_t> expected;
+    for (int i = 0; i < typed_keys; ++i) {
+        // Never more keys ahead than the BIOS buffer holds: a full buffer drops them.
+        while (i - keys_read.load() > 8) {
+            std::this_thread::yield();
+        }
+        const auto stroke = key_for_character(typing[static_cast<std::size_t>(i) % typing.size()]);
+        ASSERT_TRUE(stroke);
+        expected.push_back(static_cast<std::uint16_t>(stroke->scan << 8 | stroke->character));
+        run.push(press_event(*stroke));
+        if (i % 7 == 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+    }
+    run.thread.join();
+    EXPECT_EQ(run.status.load(), 0);
+    EXPECT_EQ(received, expected);
+}
+
+void read_one_key() {
+    read_key();
+    woke_at = Clock::now();
+    woke = true;
+}
+
+TEST(RealTimeHandOver, AMachineWaitingForAKeyWakesWhenOneArrives) {
+    woke = false;
+    RealTimeRun run;
+    run.start(read_one_key);
+    std::this_thread::sleep_for(milliseconds(100));
+    EXPECT_FALSE(woke.load());
+    const Clock::time_point pushed = Clock::now();
+    run.push(press_event(*key_by_name("Enter")));
+    run.thread.join();
+    ASSERT_TRUE(woke.load());
+    EXPECT_LT(ms_between(pushed, woke_at), 20.0);
+}
+
+void time_delays() {
+    for (int i = 0; i < 7; ++i) {
+        const Clock::time_point before = Clock::now();
+        machine().wait({WaitKind::delay, 15000});
+        delays_ms.push_back(ms_between(before, Clock::now()));
+    }
+}
+
+TEST(RealTimeClock, DelaysEndOnTimeAndNeverEarly) {
+    delays_ms.clear();
+    RealTimeRun run;
+    run.start(time_delays);
+    run.thread.join();
+    ASSERT_EQ(delays_ms.size(), 7u);
+    for (double ms : delays_ms) {
+        EXPECT_GE(ms, 15.0);
+    }
+    std::sort(delays_ms.begin(), delays_ms.end());
+    EXPECT_LT(delays_ms[delays_ms.size() / 2], 16.0) << "median of the 15 ms delays";
+    EXPECT_GE(run.machine.now_us, 7u * 15000u);
+}
+
+void poll_for_keys() {
+    const double cpu_before = thread_cpu_ms();
+    while (!stop) {
+        Registers r;
+        r.ax = 0x0100;
+        intr(0x16, r);
+        ++passes;
+    }
+    program_cpu_ms = thread_cpu_ms() - cpu_before;
+}
+
+TEST(RealTimeClock, AKeyWaitingLoopCostsAlmostNoProcessor) {
+    stop = false;
+    passes = 0;
+    RealTimeRun run;
+    run.start(poll_for_keys);
+    std::this_thread::sleep_for(milliseconds(500));
+    stop = true;
+    run.thread.join();
+    // Each pass waits about a millisecond for a key: every pass still
+    // happens, and the loop sleeps nearly all the time.
+    EXPECT_GT(passes.load(), 200);
+    EXPECT_LT(passes.load(), 600);
+    EXPECT_LT(program_cpu_ms, 25.0) << "processor time of 500 ms of key polls";
+}
+
+void wait_for_retraces() {
+    const double cpu_before = thread_cpu_ms();
+    for (int i = 0; i < 70; ++i) {
+        while ((port_in(0x3DA) & 0x08) != 0) {
+        }
+        while ((port_in(0x3DA) & 0x08) == 0) {
+        }
+        retrace_starts.push_back(Clock::now());
+        retrace_frames.push_back(vga_timing::frame_at(machine().now_us));
+    }
+    program_cpu_ms = thread_cpu_ms() - cpu_before;
+}
+
+TEST(RealTimeClock, RetraceWaitsSeeEveryRetraceAndSleepBetween) {
+    retrace_starts.clear();
+    retrace_frames.clear();
+    RealTimeRun run;
+    run.start(wait_for_retraces);
+    run.thread.join();
+    ASSERT_EQ(retrace_starts.size(), 70u);
+    // 69 frames of the 70.086 Hz refresh in real time.
+    EXPECT_NEAR(ms_between(retrace_starts.front(), retrace_starts.back()), 69 * 14.268, 15.0);
+    int missed = 0;
+    for (std::size_t i = 1; i < retrace_frames.size(); ++i) {
+        missed += retrace_frames[i] - retrace_frames[i - 1] != 1 ? 1 : 0;
+    }
+    EXPECT_LE(missed, 2) << "retraces that the program's loop did not see";
+    const double wall_ms = ms_between(retrace_starts.front(), retrace_starts.back());
+    EXPECT_LT(program_cpu_ms, 0.5 * wall_ms)
+        << "a loop spinning on port 3DAh sleeps between retraces";
+}
+
+void count_steps() {
+    while (!stop) {
+        machine().wait({WaitKind::delay, 0});
+        const auto count = static_cast<std::uint32_t>(++passes);
+        machine().memory.write16(0xB800, 0, static_cast<std::uint16_t>(count & 0xFFFF));
+        machine().memory.write16(0xB800, 2, static_cast<std::uint16_t>(count >> 16));
+    }
+}
+
+TEST(RealTimeHandOver, FramesAreTakenBetweenStepsOfABusyMachine) {
+    stop = false;
+    passes = 0;
+    RealTimeRun run;
+    run.start(count_steps);
+    while (passes.load() == 0) {
+        std::this_thread::yield();
+    }
+    std::vector<std::uint32_t> counts;
+    double slowest_ms = 0;
+    auto frame = std::make_unique<VideoState>();
+    for (int i = 0; i < 60; ++i) {
+        const Clock::time_point asked = Clock::now();
+        ASSERT_TRUE(run.host.capture_frame(run.machine, *frame, milliseconds(200)));
+        slowest_ms = std::max(slowest_ms, ms_between(asked, Clock::now()));
+        counts.push_back(static_cast<std::uint32_t>(frame->text[0] | frame->text[1] << 8 |
+                                                    frame->text[2] << 16 | frame->text[3] << 24));
+        std::this_thread::sleep_for(milliseconds(3));
+    }
+    stop = true;
+    run.thread.join();
+    EXPECT_LT(slowest_ms, 20.0);
+    // The machine went on between the frames, and each frame saw it whole.
+    EXPECT_GT(counts.back(), counts.front());
+    EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
+}
+
+void note_exit() {
+    exit_procedure_ran = true;
+}
+
+void block_on_key() {
+    set_exit_proc(note_exit);
+    read_key();
+}
+void block_in_delay() {
+    set_exit_proc(note_exit);
+    machine().wait({WaitKind::delay, 30'000'000});
+}
+void poll_forever() {
+    set_exit_proc(note_exit);
+    for (;;) {
+        Registers r;
+        r.ax = 0x0100;
+        intr(0x16, r);
+    }
+}
+
+struct PowerOffCase {
+    const char* name;
+    ProgramEntry entry;
+};
+
+class RealTimePowerOff : public testing::TestWithParam<PowerOffCase> {};
+
+TEST_P(RealTimePowerOff, SwitchingOffStopsTheMachineAtOnce) {
+    exit_procedure_ran = false;
+    RealTimeRun run;
+    run.start(GetParam().entry);
+    std::this_thread::sleep_for(milliseconds(50));
+    const Clock::time_point off = Clock::now();
+    run.host.power_off(255);
+    run.thread.join();
+    EXPECT_LT(ms_between(off, Clock::now()), 50.0);
+    EXPECT_EQ(run.status.load(), 255);
+    EXPECT_FALSE(exit_procedure_ran) << "a machine switched off runs no exit procedure";
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, RealTimePowerOff,
+                         testing::Values(PowerOffCase{"key_read", block_on_key},
+                                         PowerOffCase{"delay", block_in_delay},
+                                         PowerOffCase{"key_poll", poll_forever}),
+                         [](const testing::TestParamInfo<PowerOffCase>& test) {
+                             return std::string(test.param.name);
+                         });
+
+} // namespace
+} // namespace vorlane
