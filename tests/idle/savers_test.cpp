@@ -6,6 +6,7 @@
 #include <string>
 
 #include "idle/savers.h"
+#include "platform/console.h"
 #include "platform/pc.h"
 #include "screen/primitives.h"
 #include "settings/settings.h"
@@ -92,6 +93,7 @@ void sine_saver_entry() {
     settings.font_number = 1;
     write_display(marked_screen());
     shown_before = read_display();
+    delay(5); // the key typed before the saver reaches the keyboard buffer here
     run_sine_dot_saver(true);
     shown_after = read_display();
 }
