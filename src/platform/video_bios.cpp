@@ -35,11 +35,29 @@ void set_video_mode(Machine& m, std::uint8_t al) {
     m.memory.write16(bda::segment, bda::char_height, text ? 16 : 8);
 }
 
-// AH=01h: CH start line (bit 5 switches the cursor off), CL end line.
+// The BIOS's cursor emulation: a shape given for the 8 lines of a CGA cell
+// keeps its place in a taller cell. Lines in the lower half move down with
+// the cell's bottom (06h-07h, the underline, becomes 0Dh-0Eh of 16); lines
+// in the upper half stay where they are.
+std::uint8_t emulated_cursor_line(std::uint8_t line, std::uint8_t cell_height) {
+    if (cell_height <= 8 || line >= 8 || line < 4) {
+        return line;
+    }
+    return static_cast<std::uint8_t>(line + cell_height - 9);
+}
+
+// AH=01h: CH start line (bit 5 switches the cursor off), CL end line. The
+// data area keeps the shape as given; the CRTC gets the emulated lines.
 void set_cursor_shape(Machine& m, std::uint16_t cx) {
     m.memory.write16(bda::segment, bda::cursor_shape, cx);
-    m.vga.crtc.regs[Crtc::cursor_start] = static_cast<std::uint8_t>((cx >> 8) & 0x3F);
-    m.vga.crtc.regs[Crtc::cursor_end] = static_cast<std::uint8_t>(cx & 0x1F);
+    const auto height =
+        static_cast<std::uint8_t>((m.vga.crtc.regs[Crtc::max_scan_line] & 0x1F) + 1);
+    const auto start = static_cast<std::uint8_t>((cx >> 8) & 0x1F);
+    const auto end = static_cast<std::uint8_t>(cx & 0x1F);
+    const auto off = static_cast<std::uint8_t>((cx >> 8) & 0x20);
+    m.vga.crtc.regs[Crtc::cursor_start] =
+        static_cast<std::uint8_t>(off | emulated_cursor_line(start, height));
+    m.vga.crtc.regs[Crtc::cursor_end] = emulated_cursor_line(end, height);
 }
 
 std::uint16_t cursor_slot(std::uint8_t page) {

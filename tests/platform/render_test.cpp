@@ -329,8 +329,8 @@ TEST(RenderBlink, CursorOffBitStartAfterEndAndLinesBeyondTheCell) {
                                            {0x0A05, 8, false},
                                            {0x0E1F, 15, true},
                                            {0x0E1F, 13, false},
-                                           {0x0606, 6, true},
-                                           {0x0606, 7, false}}) {
+                                           {0x0606, 13, true},
+                                           {0x0606, 12, false}}) {
         SCOPED_TRACE(testing::Message() << std::hex << c.shape << " line " << c.line);
         Machine m(MachineProfile{});
         put(m, 0, 0, ' ', 0x1E);

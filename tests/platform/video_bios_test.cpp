@@ -148,8 +148,9 @@ TEST_F(DisturbedMachine, Mode03hPutsBackTheStandardTextMode) {
     EXPECT_TRUE(v.sequencer.running());
     EXPECT_EQ(v.misc.value, 0x67);
     EXPECT_EQ(v.crtc.regs[Crtc::max_scan_line], 0x4F);
-    EXPECT_EQ(v.crtc.regs[Crtc::cursor_start], 0x06);
-    EXPECT_EQ(v.crtc.regs[Crtc::cursor_end], 0x07);
+    // The underline 0607h as the cursor emulation places it in a 16-line cell.
+    EXPECT_EQ(v.crtc.regs[Crtc::cursor_start], 0x0D);
+    EXPECT_EQ(v.crtc.regs[Crtc::cursor_end], 0x0E);
     EXPECT_EQ(v.crtc.start_address(), 0);
     EXPECT_EQ(v.crtc.regs[Crtc::preset_row_scan], 0);
     EXPECT_EQ(v.crtc.cursor_location(), 0);
@@ -347,8 +348,11 @@ TEST(VideoBiosCursor, ShapeGoesToTheCrtcAndTheDataAreaAndReadsBack) {
         std::uint8_t crtc_start;
         std::uint8_t crtc_end;
     };
-    for (const Case& c : std::vector<Case>{{0x0607, 0x06, 0x07},
-                                           {0x2607, 0x26, 0x07},
+    // Lines 4-7 of a CGA-style shape move down with the 16-line cell's bottom.
+    for (const Case& c : std::vector<Case>{{0x0607, 0x0D, 0x0E},
+                                           {0x2607, 0x2D, 0x0E},
+                                           {0x0007, 0x00, 0x0E},
+                                           {0x0103, 0x01, 0x03},
                                            {0x000F, 0x00, 0x0F},
                                            {0x0D0E, 0x0D, 0x0E}}) {
         SCOPED_TRACE(c.cx);
