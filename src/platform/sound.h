@@ -14,6 +14,7 @@
 namespace vorlane {
 
 class Machine;
+class Opl2;
 
 class SoundBlasterDsp : public PortDevice {
   public:
@@ -43,6 +44,9 @@ class AdLib : public PortDevice {
 
     void write(std::uint8_t reg, std::uint8_t value);
     std::function<void(std::uint8_t reg, std::uint8_t value)> sink; // set by the sound route
+    // The emulation the sink feeds, for a music player's tick and its own
+    // writes (Opl2::set_tick, Opl2::write); not owned, null when none runs.
+    Opl2* chip = nullptr;
     std::array<std::uint8_t, 256> registers{};
 
   private:

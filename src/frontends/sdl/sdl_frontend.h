@@ -10,10 +10,10 @@ namespace vorlane {
 class Machine;
 
 struct WindowOptions {
-    int scale = 0;          // whole-number scale; 0 picks the largest that fits
+    int scale = 0; // whole-number scale; 0 picks the largest that fits
     bool fullscreen = false;
-    bool aspect = false;    // show the 4:3 picture a VGA monitor showed
-    bool sound = true;      // open the audio device (false: no sound card)
+    bool aspect = false; // show the 4:3 picture a VGA monitor showed
+    bool sound = true;   // open the audio device (false: no sound card)
 };
 
 // True when a display is available for a window.

@@ -1,0 +1,63 @@
+// The window's picture: frames of the screen taken from the machine at the
+// host's refresh, rendered and shown only when they changed, sharp and
+// centred on black.
+//
+// Threads: the main thread only.
+#pragma once
+
+#include <SDL_render.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+#include "frontends/sdl/sdl_handles.h"
+#include "platform/render/renderer.h"
+#include "platform/vga.h"
+
+namespace vorlane {
+
+class Machine;
+class RealTimeHost;
+
+// Whether two frames of the screen give the same picture, their times aside.
+bool same_picture_source(const VideoState& a, const VideoState& b);
+
+// Which half-period of the blinking a frame shows: changes every 8 frames of
+// the VGA's refresh when the cursor or blinking attributes can show; 0 when
+// nothing on the screen blinks (graphics, or no cursor and no blink).
+std::uint64_t blink_phase(const VideoState& state);
+
+class Presenter {
+  public:
+    Presenter(SDL_Window* window, bool aspect);
+    Presenter(const Presenter&) = delete;
+    Presenter& operator=(const Presenter&) = delete;
+
+    bool ok() const { return renderer_ != nullptr; }
+
+    // One refresh of the host: takes a frame, and when it looks different
+    // from the one shown (or the window needs it) renders and shows it.
+    void present(Machine& machine, RealTimeHost& host, std::chrono::microseconds patience);
+    // The window changed (size, exposure, full screen): draw again.
+    void redraw() { dirty_ = true; }
+
+  private:
+    void draw();
+    bool ensure_texture(TextureHandle& texture, int width, int height, int access,
+                        SDL_ScaleMode mode);
+
+    bool aspect_;
+    RendererHandle renderer_;           // destroyed after its textures
+    TextureHandle picture_;             // the rendered frame
+    TextureHandle prescaled_;           // the frame enlarged by whole factors
+    std::unique_ptr<VideoState> taken_; // the frame just captured
+    std::unique_ptr<VideoState> shown_; // the frame the picture was rendered from
+    bool have_shown_ = false;
+    std::uint64_t shown_blink_ = 0;
+    RgbaImage image_;    // the picture on the screen
+    RgbaImage rendered_; // a new rendering, kept only when it differs
+    bool dirty_ = true;
+};
+
+} // namespace vorlane

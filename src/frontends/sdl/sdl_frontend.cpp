@@ -1,0 +1,382 @@
+#include "frontends/sdl/sdl_frontend.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <thread>
+
+#include "frontends/sdl/picture_layout.h"
+#include "frontends/sdl/presenter.h"
+#include "frontends/sdl/sdl_handles.h"
+#include "frontends/sdl/sdl_keys.h"
+#include "frontends/sdl/sound_output.h"
+#include "platform/machine.h"
+#include "platform/opl2.h"
+#include "platform/real_time_host.h"
+
+namespace vorlane {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* window_title = "vorlane emag";
+constexpr int audio_rate = 48000;
+constexpr Uint16 audio_frames = 512; // about 11 ms of sound a callback
+// A frame waits this long for the machine's next wait point, else it is skipped.
+constexpr auto capture_patience = std::chrono::milliseconds(20);
+// Closing the window sends Ctrl-Break; a program that has not ended after
+// this long is switched off.
+constexpr auto close_grace = std::chrono::seconds(1);
+constexpr int break_status = 255;
+constexpr int fallback_refresh_hz = 60;
+// Room left on the desktop for the window's frame when choosing the scale.
+constexpr int decoration_room = 64;
+
+// SDL's video and events for the length of a run.
+class SdlSession {
+  public:
+    SdlSession() : ok_(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {}
+    ~SdlSession() { SDL_Quit(); }
+    SdlSession(const SdlSession&) = delete;
+    SdlSession& operator=(const SdlSession&) = delete;
+    bool ok() const { return ok_; }
+
+  private:
+    bool ok_;
+};
+
+// The audio device and the sound card it plays. Opened and closed on the
+// main thread; SDL's audio thread runs the callback in between.
+class AudioDevice {
+  public:
+    AudioDevice() = default;
+    AudioDevice(const AudioDevice&) = delete;
+    AudioDevice& operator=(const AudioDevice&) = delete;
+    ~AudioDevice() {
+        if (device_ != 0) {
+            SDL_CloseAudioDevice(device_); // the callback has stopped when this returns
+        }
+        if (subsystem_) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    }
+
+    bool open() {
+        subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (!subsystem_) {
+            return false;
+        }
+        SDL_AudioSpec want{};
+        want.freq = audio_rate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = audio_frames;
+        want.callback = &AudioDevice::callback;
+        want.userdata = this;
+        SDL_AudioSpec have{};
+        device_ =
+            SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+        if (device_ == 0) {
+            return false;
+        }
+        // The callback runs only once the device is unpaused, after this.
+        chip_ = std::make_unique<Opl2>(have.freq);
+        output_ = std::make_unique<SoundOutput>(*chip_);
+        return true;
+    }
+
+    void start() { SDL_PauseAudioDevice(device_, 0); }
+    Opl2& chip() { return *chip_; }
+    SoundOutput& output() { return *output_; }
+
+  private:
+    static void callback(void* self, Uint8* stream, int bytes) {
+        auto* device = static_cast<AudioDevice*>(self);
+        auto* samples = reinterpret_cast<std::int16_t*>(stream);
+        device->output_->fill(samples, static_cast<std::size_t>(bytes) / sizeof(std::int16_t));
+    }
+
+    bool subsystem_ = false;
+    SDL_AudioDeviceID device_ = 0;
+    std::unique_ptr<Opl2> chip_;          // made before the callback starts
+    std::unique_ptr<SoundOutput> output_; // used by the audio thread only
+};
+
+// A machine without the audio device has no sound card, as with --no-sound.
+void remove_sound_card(Machine& machine) {
+    if (!machine.profile.sound_card) {
+        return;
+    }
+    const std::uint16_t base = machine.profile.sound_blaster_base;
+    machine.bus.unmap(base, static_cast<std::uint16_t>(base + 0x0F));
+    machine.bus.unmap(0x388, 0x389);
+    machine.profile.sound_card = false;
+}
+
+void connect_sound_card(Machine& machine, RealTimeHost& host, AudioDevice& audio) {
+    Opl2& chip = audio.chip();
+    machine.adlib.sink = [&chip](std::uint8_t reg, std::uint8_t value) { chip.write(reg, value); };
+    machine.adlib.chip = &chip;
+    SoundOutput& output = audio.output();
+    host.set_bell([&output] { output.ring_bell(); });
+}
+
+WindowHandle open_window(const WindowOptions& options) {
+    SDL_Rect usable{0, 0, nominal_picture.width, nominal_picture.height};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const int scale = options.scale > 0
+                          ? options.scale
+                          : fitting_scale({usable.w, usable.h - decoration_room}, options.aspect);
+    const PixelSize size = window_size(scale, options.aspect);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    return WindowHandle(SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED,
+                                         SDL_WINDOWPOS_CENTERED, size.width, size.height, flags));
+}
+
+Clock::duration refresh_period(SDL_Window* window) {
+    SDL_DisplayMode mode{};
+    int hz = fallback_refresh_hz;
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) == 0 &&
+        mode.refresh_rate > 0) {
+        hz = mode.refresh_rate;
+    }
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz));
+}
+
+void toggle_fullscreen(SDL_Window* window) {
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// A key that, after the program's end, closes the window: a fresh press of
+// anything but a modifier or lock key (and Alt+Enter, which is the window's).
+bool ends_last_screen(const SDL_KeyboardEvent& key, const KeyTranslation& translation) {
+    switch (key.keysym.sym) {
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+    case SDLK_CAPSLOCK:
+    case SDLK_NUMLOCKCLEAR:
+    case SDLK_SCROLLLOCK:
+        return false;
+    default:
+        return key.repeat == 0 && !translation.toggle_fullscreen;
+    }
+}
+
+// The main thread's side of a run: events, keys and frames.
+class WindowLoop {
+  public:
+    WindowLoop(Machine& machine, RealTimeHost& host, SDL_Window* window, Presenter& presenter)
+        : machine_(machine), host_(host), window_(window), presenter_(presenter) {}
+
+    // Until the program has ended and a key is pressed, or the window is closed.
+    void run(const std::atomic<bool>& ended) {
+        Clock::duration period = refresh_period(window_);
+        Clock::time_point next_frame = Clock::now();
+        while (true) {
+            wait_for_events_until(next_frame, ended, period);
+            if (closing_ && !ended && !switched_off_ && Clock::now() - close_asked_ > close_grace) {
+                host_.power_off(break_status);
+                switched_off_ = true;
+            }
+            const Clock::time_point now = Clock::now();
+            if (now >= next_frame) {
+                presenter_.present(machine_, host_, capture_patience);
+                next_frame += period;
+                if (next_frame < now) {
+                    next_frame = now + period;
+                }
+            }
+            if (ended && (closing_ || key_after_end_)) {
+                return;
+            }
+        }
+    }
+
+  private:
+    void wait_for_events_until(Clock::time_point deadline, const std::atomic<bool>& ended,
+                               Clock::duration& period) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        SDL_Event event;
+        bool got = left.count() > 0 ? SDL_WaitEventTimeout(&event, static_cast<int>(left.count()))
+                                    : SDL_PollEvent(&event);
+        while (got) {
+            handle(event, ended, period);
+            got = SDL_PollEvent(&event);
+        }
+    }
+
+    void handle(const SDL_Event& event, const std::atomic<bool>& ended, Clock::duration& period) {
+        switch (event.type) {
+        case SDL_QUIT:
+            close(ended);
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                close(ended);
+            } else if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+                period = refresh_period(window_);
+            }
+            presenter_.redraw();
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            presenter_.redraw();
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const bool is_down = event.type == SDL_KEYDOWN;
+            const HostKey key{is_down ? HostKey::Kind::down : HostKey::Kind::up,
+                              event.key.keysym.sym,
+                              event.key.keysym.scancode,
+                              event.key.keysym.mod,
+                              event.key.repeat != 0,
+                              {}};
+            const KeyTranslation translation = translate_key(key);
+            if (translation.toggle_fullscreen) {
+                toggle_fullscreen(window_);
+                presenter_.redraw();
+            }
+            if (ended) {
+                key_after_end_ =
+                    key_after_end_ || (is_down && ends_last_screen(event.key, translation));
+            } else {
+                deliver(translation);
+            }
+            break;
+        }
+        case SDL_TEXTINPUT:
+            if (!ended) {
+                deliver(translate_key(HostKey{
+                    HostKey::Kind::text, SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN,
+                    static_cast<std::uint16_t>(SDL_GetModState()), false, event.text.text}));
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    void deliver(const KeyTranslation& translation) {
+        if (translation.events.empty()) {
+            return;
+        }
+        for (const KeyEvent& e : translation.events) {
+            machine_.key_queue.push(e);
+        }
+        host_.key_arrived();
+    }
+
+    // Closing the window ends the run as Ctrl-Break does (the program's exit
+    // procedures run, the settings are not written); a program that goes on
+    // regardless is switched off after a grace period.
+    void close(const std::atomic<bool>& ended) {
+        if (closing_) {
+            return;
+        }
+        closing_ = true;
+        close_asked_ = Clock::now();
+        if (!ended) {
+            deliver(KeyTranslation{{KeyEvent{KeyEvent::Kind::ctrl_break}}, false});
+        }
+    }
+
+    Machine& machine_;
+    RealTimeHost& host_;
+    SDL_Window* window_;
+    Presenter& presenter_;
+    bool closing_ = false;
+    bool switched_off_ = false;
+    bool key_after_end_ = false;
+    Clock::time_point close_asked_;
+};
+
+} // namespace
+
+bool display_available() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        return true;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return false;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return true;
+}
+
+int run_in_window(Machine& machine, ProgramEntry entry, const WindowOptions& options) {
+    SdlSession session;
+    if (!session.ok()) {
+        std::fprintf(stderr, "vorlane: no window: %s\n", SDL_GetError());
+        return 1;
+    }
+    WindowHandle window = open_window(options);
+    if (!window) {
+        std::fprintf(stderr, "vorlane: no window: %s\n", SDL_GetError());
+        return 1;
+    }
+    Presenter presenter(window.get(), options.aspect);
+    if (!presenter.ok()) {
+        std::fprintf(stderr, "vorlane: no renderer: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_StartTextInput();
+
+    RealTimeHost host;
+    AudioDevice audio;
+    const bool sound = options.sound && machine.profile.sound_card && audio.open();
+    if (sound) {
+        connect_sound_card(machine, host, audio);
+        audio.start();
+    } else {
+        remove_sound_card(machine);
+    }
+    machine.host = &host;
+
+    const Uint32 machine_ended_event = SDL_RegisterEvents(1);
+    std::atomic<bool> ended{false};
+    int status = 0;
+    std::exception_ptr failure;
+    std::thread machine_thread([&] {
+        try {
+            status = run_program(machine, entry);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        ended = true;
+        SDL_Event wake{};
+        wake.type = machine_ended_event;
+        SDL_PushEvent(&wake); // ends the main thread's wait for events
+    });
+
+    WindowLoop loop(machine, host, window.get(), presenter);
+    loop.run(ended);
+    machine_thread.join();
+
+    // The audio device closes (with `audio`) before the chip it plays goes.
+    machine.host = nullptr;
+    machine.adlib.sink = nullptr;
+    machine.adlib.chip = nullptr;
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    return status;
+}
+
+} // namespace vorlane
