@@ -1,0 +1,67 @@
+// Pieces the menus share: the key read, the screen saves, the clock blanking,
+// the highlight bar and the whole-screen slides and scrolls.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/heap.h"
+#include "screen/text_screen.h"
+
+namespace vorlane {
+
+// Key codes the menus act on: plain characters, or second codes of extended keys.
+namespace key_code {
+inline constexpr std::uint8_t none = 0;
+inline constexpr std::uint8_t enter = 13;
+inline constexpr std::uint8_t escape = 27;
+inline constexpr std::uint8_t alt_o = 24;
+inline constexpr std::uint8_t alt_s = 31;
+inline constexpr std::uint8_t f1 = 59;
+inline constexpr std::uint8_t f2 = 60;
+inline constexpr std::uint8_t f3 = 61;
+inline constexpr std::uint8_t f4 = 62;
+inline constexpr std::uint8_t up = 72;
+inline constexpr std::uint8_t right = 77;
+inline constexpr std::uint8_t down = 80;
+inline constexpr std::uint8_t backquote = 96;
+inline constexpr std::uint8_t tilde = 126;
+} // namespace key_code
+
+// One key as the menus read it: its code, and whether that is the second
+// code of an extended key (the arrows move a bar only then).
+struct MenuKey {
+    std::uint8_t code = key_code::none;
+    bool extended = false;
+};
+
+// Reads one key, both codes of an extended key, so no second code is left
+// behind for the next read.
+MenuKey read_menu_key();
+
+bool opens_quick_help(std::uint8_t code); // the backquote or the tilde
+
+// The display kept in a 4000-byte heap block while a sub-screen is up.
+HeapBlock save_display_block();
+TextScreen block_screen(const HeapBlock& block);
+void restore_display_block(const HeapBlock& block);
+
+// Blanks the clock at column 3 of `row`: 21 grey blanks over its text up to
+// the dot (its 22nd cell is a blank already).
+void blank_clock(int row);
+
+// Draws one entry at (column, row): the bar colour (blue when highlighted,
+// black when not), `bar_cells` blanks in it, then the entry over them.
+void draw_entry_bar(int column, int row, std::string_view entry, bool highlighted, int bar_cells);
+
+// Whole-screen moves of 25 steps of 10 ms: the screen pushed down off the
+// bottom (a blank row inserted at the top each step) or up off the top.
+void push_screen_down();
+void push_screen_up();
+
+// Slides `source` down from above in 27 steps of 10 ms: at step k (26 down
+// to 0) rows 1 to 25 - k show source rows k + 1 to 25; keys typed meanwhile
+// are dropped.
+void slide_in_from_above(const TextScreen& source);
+
+} // namespace vorlane
