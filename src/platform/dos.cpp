@@ -1,5 +1,7 @@
 #include "platform/dos.h"
 
+#include <cstdio>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -258,6 +260,28 @@ std::uint16_t Dos::delete_file(std::string_view dos_name) {
     }
     std::string event = "file deleted ";
     event += name;
+    machine_.trace_event(event);
+    return 0;
+}
+
+std::uint16_t Dos::replace_file(std::string_view from_name, std::string_view to_name) {
+    const Location from = locate(asciiz(from_name));
+    const Location to = locate(asciiz(to_name));
+    if (from.error != 0 || to.error != 0) {
+        return from.error != 0 ? from.error : to.error;
+    }
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(from.path, ec))) {
+        return dos_error::file_not_found;
+    }
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(to.path, ec))) {
+        return dos_error::access_denied;
+    }
+    if (std::rename(from.path.c_str(), to.path.c_str()) != 0) {
+        return dos_error_for(errno, FileAccess::write);
+    }
+    std::string event = "file replaced ";
+    event += to_name;
     machine_.trace_event(event);
     return 0;
 }

@@ -107,6 +107,9 @@ class Dos {
     bool find_first(std::string_view name, std::uint16_t attributes = dos_attribute::any) const;
     // Function 41h: 0 on success, else the DOS error code. Names over 79 characters are cut.
     std::uint16_t delete_file(std::string_view name);
+    // Puts the file `from` in the place of `to` in one step: either `to`
+    // names the new file afterwards, or it is untouched. 0, else the DOS code.
+    std::uint16_t replace_file(std::string_view from, std::string_view to);
     TimeOfDay time_of_day() const; // function 2Ch
     void services(Registers& r);   // int 21h functions 2Ch, 41h, 4Eh
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/dos.h"
+#include "platform/machine.h"
 #include "platform/pc.h"
 #include "screen/fonts.h"
 #include "startup/services.h"
@@ -11,6 +12,9 @@
 namespace vorlane {
 
 namespace {
+
+// The settings being written, until they are complete.
+constexpr std::string_view settings_temp_name = "vorlane.$$$";
 
 constexpr std::array<std::uint8_t, 6> SaverDelayMinutes{1, 2, 5, 10, 15, 30};
 
@@ -251,14 +255,24 @@ void load_settings(std::string_view name) {
     apply_font_setting();
 }
 
+// The new file is written beside the old one and put in its place only when
+// it is complete and closed, so a failed write leaves the settings the user
+// had; the failure still ends the program through the error report.
 void save_settings(std::string_view name) {
+    if (file_exists(settings_temp_name)) {
+        delete_file(settings_temp_name);
+    }
     TextFile file;
-    file.assign(name);
+    file.assign(settings_temp_name);
     file.rewrite();
     for (const std::string& line : settings_file_lines(settings)) {
         file.write_line(line);
     }
     file.close();
+    const std::uint16_t failure = machine().dos.replace_file(settings_temp_name, name);
+    if (failure != 0) {
+        run_error(failure);
+    }
 }
 
 void set_default_settings() {
