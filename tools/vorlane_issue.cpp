@@ -4,9 +4,14 @@
 //   vorlane-issue assemble ISSUE_DIR WORKING_COPY    sections -> working copy
 //   vorlane-issue pack WORKING_COPY ARTICLE_FILE     working copy -> article file
 //   vorlane-issue unpack ARTICLE_FILE WORKING_COPY   article file -> working copy
-//   vorlane-issue build ISSUE_DIR OUT_DIR            assemble + pack -> OUT_DIR/vorlane.001
+//   vorlane-issue gallery OUT PIECE x10 [--pad] [--cut]  ten pieces -> the gallery file
+//   vorlane-issue render INPUT OUT.png               .ans, .bin or a built screen -> PNG
+//   vorlane-issue check DIR                          an issue's files or sources checked
+//   vorlane-issue build ISSUE_DIR OUT_DIR            assemble + pack (+ gallery) -> OUT_DIR
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,8 +20,14 @@
 #include <string>
 #include <vector>
 
+#include "content/gallery.h"
+#include "data/pictures.h"
+#include "data/screen_bank.h"
+#include "formats/ansi.h"
 #include "formats/article_file.h"
+#include "formats/cell_render.h"
 #include "formats/issue_text.h"
+#include "platform/render/png.h"
 
 namespace {
 
@@ -106,6 +117,190 @@ std::optional<std::vector<std::uint8_t>> unpack(const std::vector<std::uint8_t>&
     return vorlane::scramble_text(text, article[0]);
 }
 
+bool ends_with(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return s;
+}
+
+// A piece of art read by its kind: .bin cells, anything else ANSI.
+std::optional<vorlane::CellImage> read_art(const fs::path& path) {
+    const auto bytes = read_bytes(path);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return ends_with(lower(path.string()), ".bin") ? vorlane::parse_bin(*bytes)
+                                                   : vorlane::parse_ansi(*bytes);
+}
+
+vorlane::CellImage cells_of(std::span<const std::uint8_t> bytes, bool ice) {
+    vorlane::CellImage image = vorlane::parse_bin(bytes);
+    image.ice_colours = ice;
+    return image;
+}
+
+// A built screen by name: screen0-9, frame0-10, intro, setup.
+std::optional<vorlane::CellImage> built_screen(const std::string& name) {
+    const auto number = [&](const std::string& prefix) -> int {
+        if (name.rfind(prefix, 0) != 0 || name.size() == prefix.size() ||
+            name.find_first_not_of("0123456789", prefix.size()) != std::string::npos) {
+            return -1;
+        }
+        return std::stoi(name.substr(prefix.size()));
+    };
+    if (const int k = number("screen"); k >= 0 && k < 10) {
+        return cells_of(vorlane::ScreenBank[static_cast<std::size_t>(k)], k != 9);
+    }
+    if (const int k = number("frame"); k >= 0 && k < 11) {
+        return cells_of(vorlane::AnimationFrames[static_cast<std::size_t>(k)], true);
+    }
+    if (name == "intro") {
+        return cells_of(vorlane::IntroPicture, true);
+    }
+    if (name == "setup") {
+        return cells_of(vorlane::SetupBackground[0], true);
+    }
+    return std::nullopt;
+}
+
+int render(const std::string& input, const std::string& output) {
+    auto image = built_screen(input);
+    if (!image) {
+        if (!fs::exists(input)) {
+            std::fprintf(stderr,
+                         "vorlane-issue: %s is neither a file nor a built screen (screen0-9, "
+                         "frame0-10, intro, setup)\n",
+                         input.c_str());
+            return 1;
+        }
+        image = read_art(input);
+    }
+    if (!image || image->rows.empty()) {
+        std::fprintf(stderr, "vorlane-issue: %s holds no picture\n", input.c_str());
+        return 1;
+    }
+    if (!vorlane::write_png(output, vorlane::render_cells(*image))) {
+        std::fprintf(stderr, "vorlane-issue: cannot write %s\n", output.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+// Ten pieces at the gallery's fixed heights, one after another.
+int gallery(const std::vector<std::string>& pieces, const std::string& output, bool pad, bool cut) {
+    if (pieces.size() != vorlane::GalleryRows.size()) {
+        std::fprintf(stderr, "vorlane-issue: the gallery takes 10 pieces, %zu given\n",
+                     pieces.size());
+        return 1;
+    }
+    std::vector<std::uint8_t> out;
+    bool ok = true;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        auto image = read_art(pieces[k]);
+        if (!image) {
+            return 1;
+        }
+        const std::size_t rows = vorlane::GalleryRows[k];
+        const std::size_t have = image->rows.size();
+        if ((have < rows && !pad) || (have > rows && !cut)) {
+            std::fprintf(stderr,
+                         "vorlane-issue: %s: image %zu must be %zu rows, the piece has %zu "
+                         "(--pad or --cut to fit it)\n",
+                         pieces[k].c_str(), k + 1, rows, have);
+            ok = false;
+            continue;
+        }
+        vorlane::CellRow blank{};
+        for (std::size_t i = 0; i < blank.size(); i += 2) {
+            blank[i] = ' ';
+            blank[i + 1] = 0x07;
+        }
+        image->rows.resize(rows, blank);
+        const auto bytes = vorlane::cell_bytes(*image);
+        out.insert(out.end(), bytes.begin(), bytes.end());
+    }
+    return ok && write_bytes(output, out) ? 0 : 1;
+}
+
+std::vector<vorlane::IssueProblem> check_sources(const fs::path& dir) {
+    std::vector<vorlane::IssueProblem> problems;
+    for (const std::string& name : vorlane::issue_section_names()) {
+        const fs::path path = dir / "sections" / (name + ".txt");
+        if (!fs::exists(path)) {
+            problems.push_back({path.string(), "the section is missing"});
+        }
+    }
+    if (problems.empty()) {
+        if (const auto text = assemble(dir)) {
+            const auto found = vorlane::check_working_copy(std::string(text->begin(), text->end()),
+                                                           (dir / "sections").string());
+            problems.insert(problems.end(), found.begin(), found.end());
+        } else {
+            problems.push_back({(dir / "sections").string(), "the sections cannot be read"});
+        }
+    }
+    return problems;
+}
+
+int check(const fs::path& dir) {
+    std::vector<vorlane::IssueProblem> problems;
+    bool looked = false;
+    if (fs::exists(dir / "vorlane.001")) {
+        looked = true;
+        if (const auto article = read_bytes(dir / "vorlane.001")) {
+            const auto text = unpack(*article);
+            const auto found =
+                vorlane::check_working_copy(std::string(text->begin(), text->end()), "vorlane.001");
+            problems.insert(problems.end(), found.begin(), found.end());
+        }
+    }
+    if (fs::exists(dir / "vorlane.002")) {
+        looked = true;
+        const auto size = fs::file_size(dir / "vorlane.002");
+        if (size != vorlane::gallery_file_bytes) {
+            problems.push_back(
+                {"vorlane.002", "the gallery is " + std::to_string(size) + " bytes, not 273920"});
+        }
+    }
+    if (fs::exists(dir / "sections")) {
+        looked = true;
+        const auto found = check_sources(dir);
+        problems.insert(problems.end(), found.begin(), found.end());
+    }
+    if (!looked) {
+        std::fprintf(stderr, "vorlane-issue: %s holds no vorlane.001, vorlane.002 or sections/\n",
+                     dir.c_str());
+        return 1;
+    }
+    for (const auto& p : problems) {
+        std::printf("%s: %s\n", p.place.c_str(), p.message.c_str());
+    }
+    std::printf("%zu problem%s\n", problems.size(), problems.size() == 1 ? "" : "s");
+    return problems.empty() ? 0 : 1;
+}
+
+// The gallery pieces of an issue folder: gallery/NN-*.ans or .bin, in order.
+std::vector<std::string> gallery_pieces(const fs::path& issue_dir) {
+    std::vector<std::string> pieces;
+    const fs::path dir = issue_dir / "gallery";
+    if (!fs::exists(dir)) {
+        return pieces;
+    }
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = lower(entry.path().filename().string());
+        if (ends_with(name, ".ans") || ends_with(name, ".bin")) {
+            pieces.push_back(entry.path().string());
+        }
+    }
+    std::sort(pieces.begin(), pieces.end());
+    return pieces;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -137,7 +332,35 @@ int main(int argc, char** argv) {
     build_cmd->add_option("OUT_DIR", output, "where the data files go")->required();
     build_cmd->add_flag("--masked", masked, "use the mask mode instead of the keyed mode");
 
+    std::vector<std::string> pieces;
+    bool pad = false;
+    bool cut = false;
+    auto* gallery_cmd = app.add_subcommand("gallery", "ten pieces -> the gallery file");
+    gallery_cmd->add_option("OUT", output, "the gallery file to write")->required();
+    gallery_cmd->add_option("PIECES", pieces, "the ten pieces, .ans or .bin, in order")->required();
+    gallery_cmd->add_flag("--pad", pad, "fill a short piece with blank rows");
+    gallery_cmd->add_flag("--cut", cut, "cut a tall piece to its height");
+
+    auto* render_cmd = app.add_subcommand("render", ".ans, .bin or a built screen -> PNG");
+    render_cmd->add_option("INPUT", input, "a file, or screen0-9, frame0-10, intro, setup")
+        ->required();
+    render_cmd->add_option("OUT", output, "the PNG to write")->required();
+
+    auto* check_cmd = app.add_subcommand("check", "check an issue's files or sources");
+    check_cmd->add_option("DIR", issue_dir, "a folder with vorlane.001/.002 or sections/")
+        ->required();
+
     CLI11_PARSE(app, argc, argv);
+
+    if (*gallery_cmd) {
+        return gallery(pieces, output, pad, cut);
+    }
+    if (*render_cmd) {
+        return render(input, output);
+    }
+    if (*check_cmd) {
+        return check(issue_dir);
+    }
 
     if (*assemble_cmd) {
         const auto text = assemble(issue_dir);
@@ -159,7 +382,13 @@ int main(int argc, char** argv) {
         }
         std::error_code ec;
         fs::create_directories(output, ec);
-        return write_bytes(fs::path(output) / "vorlane.001", pack(*text, masked)) ? 0 : 1;
+        if (!write_bytes(fs::path(output) / "vorlane.001", pack(*text, masked))) {
+            return 1;
+        }
+        const auto art = gallery_pieces(issue_dir);
+        return art.empty()
+                   ? 0
+                   : gallery(art, (fs::path(output) / "vorlane.002").string(), false, false);
     }
     return 2;
 }

@@ -88,6 +88,131 @@ std::optional<std::string> utf8_to_cp437(std::string_view utf8, std::string& err
     return out;
 }
 
+std::size_t visible_length(std::string_view line) {
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '|') {
+            i += 2;
+        } else {
+            ++length;
+        }
+    }
+    return length;
+}
+
+namespace {
+
+// The working copy as lines, by the DOS text-file rules.
+std::vector<std::string> dos_text_lines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::string line;
+    bool open_line = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\x1A') {
+            break;
+        }
+        if (c == '\r') {
+            lines.push_back(line);
+            line.clear();
+            open_line = false;
+            if (i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+            continue;
+        }
+        line += c;
+        open_line = true;
+    }
+    if (open_line) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool is_number(std::string_view text) {
+    if (text.empty()) {
+        return false;
+    }
+    std::size_t i = (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    if (i == text.size()) {
+        return false;
+    }
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<IssueProblem> check_working_copy(std::string_view text, const std::string& file) {
+    std::vector<IssueProblem> problems;
+    const auto lines = dos_text_lines(text);
+    for (const std::string& name : issue_section_names()) {
+        std::size_t at = 0;
+        while (at < lines.size() && lines[at] != name) {
+            ++at;
+        }
+        if (at == lines.size()) {
+            problems.push_back({file + ": " + name, "the section is missing"});
+            continue;
+        }
+        // The count: blanks, tabs and empty lines skipped, the word up to the next blank.
+        std::size_t count_line = at + 1;
+        std::string word;
+        while (count_line < lines.size()) {
+            const std::string& l = lines[count_line];
+            const std::size_t start = l.find_first_not_of(" \t");
+            if (start != std::string::npos) {
+                std::size_t stop = start;
+                while (stop < l.size() && static_cast<unsigned char>(l[stop]) > 32) {
+                    ++stop;
+                }
+                word = l.substr(start, stop - start);
+                break;
+            }
+            ++count_line;
+        }
+        const std::string place = file + ": " + name;
+        if (word.empty()) {
+            problems.push_back({place, "the line count is missing"});
+            continue;
+        }
+        if (!is_number(word) || word.size() > 6) {
+            problems.push_back(
+                {place + ", count", "the line count \"" + word + "\" is not a number"});
+            continue;
+        }
+        const long count = std::stol(word);
+        if (count < 0 || count > static_cast<long>(section_line_limit)) {
+            problems.push_back({place, "the line count " + word + " is outside 0-150"});
+            continue;
+        }
+        for (long k = 1; k <= count; ++k) {
+            const std::size_t index = count_line + static_cast<std::size_t>(k);
+            if (index >= lines.size()) {
+                problems.push_back({place, "the file ends after " + std::to_string(k - 1) +
+                                               " of its " + word + " lines"});
+                break;
+            }
+            const std::string& l = lines[index];
+            const std::string line_place = place + ", line " + std::to_string(k);
+            if (l.size() > text_line_limit) {
+                problems.push_back({line_place, "the line is " + std::to_string(l.size()) +
+                                                    " characters long (at most 255)"});
+            } else if (visible_length(l) > reader_columns) {
+                problems.push_back({line_place, "the line shows " +
+                                                    std::to_string(visible_length(l)) +
+                                                    " characters (at most 80)"});
+            }
+        }
+    }
+    return problems;
+}
+
 std::string section_text(const IssueSection& section) {
     std::string text = section.name + "\r\n" + std::to_string(section.lines.size()) + "\r\n";
     for (const std::string& line : section.lines) {

@@ -28,4 +28,23 @@ struct IssueSection {
 // and its lines, each ended with CR LF.
 std::string section_text(const IssueSection& section);
 
+// One thing wrong with an issue's files, and where.
+struct IssueProblem {
+    std::string place;   // "vorlane.001: article3, line 12" and the like
+    std::string message; // what is wrong
+};
+
+inline constexpr std::size_t reader_columns = 80;
+inline constexpr std::size_t text_line_limit = 255;
+
+// The visible length of a pipe-coded line: every "|" and the two characters
+// after it left out.
+std::size_t visible_length(std::string_view line);
+
+// A working copy read as the magazine reads it (CR ends a line, an LF after
+// it belongs to it, Ctrl-Z or the end ends the file): every section the
+// magazine asks for present, its count a number from 0 to 150, its lines
+// there, none longer than 80 visible characters.
+std::vector<IssueProblem> check_working_copy(std::string_view text, const std::string& file);
+
 } // namespace vorlane

@@ -55,10 +55,6 @@ std::string read_file(const std::filesystem::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-int run_tool(const std::string& args) {
-    return std::system((std::string(VORLANE_ISSUE_TOOL) + " " + args + " >/dev/null 2>&1").c_str());
-}
-
 TEST(IssueTool, PackAndUnpackRoundTripInBothModes) {
     testing::ScratchDir dir;
     std::string text;
@@ -69,23 +65,27 @@ TEST(IssueTool, PackAndUnpackRoundTripInBothModes) {
     for (const std::string flag : {"", " --masked"}) {
         const auto packed = dir / "vorlane.001";
         const auto unpacked = dir / "back.txt";
-        ASSERT_EQ(run_tool("pack " + (dir / "copy.txt").string() + " " + packed.string() + flag),
+        ASSERT_EQ(testing::run_issue_tool("pack " + (dir / "copy.txt").string() + " " +
+                                          packed.string() + flag),
                   0);
         const std::string article = read_file(packed);
         ASSERT_EQ(article.size(), text.size() + 1);
         EXPECT_EQ(static_cast<std::uint8_t>(article[0]),
                   flag.empty() ? keyed_mode_byte : masked_mode_byte);
         EXPECT_NE(article.substr(1), text);
-        ASSERT_EQ(run_tool("unpack " + packed.string() + " " + unpacked.string()), 0);
+        ASSERT_EQ(testing::run_issue_tool("unpack " + packed.string() + " " + unpacked.string()),
+                  0);
         EXPECT_EQ(read_file(unpacked), text);
     }
 }
 
 TEST(IssueTool, RefusesMissingInputAndUnknownCommands) {
     testing::ScratchDir dir;
-    EXPECT_NE(run_tool("pack " + (dir / "none.txt").string() + " " + (dir / "out").string()), 0);
-    EXPECT_NE(run_tool("frobnicate"), 0);
-    EXPECT_EQ(run_tool("--help"), 0);
+    EXPECT_NE(testing::run_issue_tool("pack " + (dir / "none.txt").string() + " " +
+                                      (dir / "out").string()),
+              0);
+    EXPECT_NE(testing::run_issue_tool("frobnicate"), 0);
+    EXPECT_EQ(testing::run_issue_tool("--help"), 0);
 }
 
 } // namespace

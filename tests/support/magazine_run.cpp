@@ -1,9 +1,11 @@
 #include "support/magazine_run.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <stdexcept>
+#include <sys/wait.h>
 
 #include "data/font_bank.h"
 #include "formats/article_file.h"
@@ -101,6 +103,21 @@ RunResult run_magazine(const ScratchDir& dir, const RunOptions& options) {
 std::vector<std::string> read_text_dump(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return split_rows(std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
+int run_issue_tool(const std::string& arguments, std::string* output) {
+    const fs::path out = fs::temp_directory_path() /
+                         ("vorlane-tool-" + std::to_string(std::random_device{}()) + ".txt");
+    const std::string command =
+        std::string(VORLANE_ISSUE_TOOL) + " " + arguments + " >'" + out.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    if (output != nullptr) {
+        std::ifstream in(out);
+        *output = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::error_code ec;
+    fs::remove(out, ec);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string article_file_for(const std::string& working_copy) {

@@ -50,6 +50,10 @@ RunResult run_magazine(const ScratchDir& dir, const RunOptions& options);
 // The row texts (UTF-8, trailing blanks cut) of a text dump written by a script.
 std::vector<std::string> read_text_dump(const std::filesystem::path& file);
 
+// Runs vorlane-issue with the arguments (a shell word list); its exit status.
+// Its standard output goes to `output` when given.
+int run_issue_tool(const std::string& arguments, std::string* output = nullptr);
+
 // The article file for a plain working copy, in keyed mode.
 std::string article_file_for(const std::string& working_copy);
 

@@ -157,6 +157,38 @@ std::string screen_diff(const TextScreen& shown, const TextScreen& expected) {
     return diff;
 }
 
+std::vector<int> highlighted_rows(const TextScreen& screen, int column, int first, int last) {
+    std::vector<int> rows;
+    for (int row = first; row <= last; ++row) {
+        if ((attribute_at(screen, column, row) & 0x70) == 0x10) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+bool row_shows(const TextScreen& screen, int row, std::string_view text) {
+    return row_text(screen, row, 1, screen_columns).find(text) != std::string::npos;
+}
+
+int row_showing(const TextScreen& screen, std::string_view text) {
+    for (int row = 1; row <= screen_rows; ++row) {
+        if (row_shows(screen, row, text)) {
+            return row;
+        }
+    }
+    return 0;
+}
+
+std::string screen_diff_but_clock(TextScreen shown, TextScreen expected, int clock_row) {
+    for (int column = 3; column <= 24; ++column) {
+        const std::size_t at = cell_offset(column, clock_row);
+        shown[at] = expected[at];
+        shown[at + 1] = expected[at + 1];
+    }
+    return screen_diff(shown, expected);
+}
+
 int trace_count(const RunResult& run, std::string_view event) {
     int count = 0;
     for (const auto& line : run.trace) {

@@ -68,6 +68,17 @@ TextScreen cells_dump(const ScratchDir& dir, const std::string& name);
 std::string row_text(const TextScreen& screen, int row, int column, int length);
 std::uint8_t attribute_at(const TextScreen& screen, int column, int row);
 
+// The rows from `first` to `last` whose cell at `column` has a blue background: the highlight bar.
+std::vector<int> highlighted_rows(const TextScreen& screen, int column, int first, int last);
+
+// Whether the screen shows `text` (code page 437) anywhere in `row`.
+bool row_shows(const TextScreen& screen, int row, std::string_view text);
+// The first row that shows `text`, or 0.
+int row_showing(const TextScreen& screen, std::string_view text);
+
+// The screens equal but for the clock's cells at columns 3-24 of `clock_row`.
+std::string screen_diff_but_clock(TextScreen shown, TextScreen expected, int clock_row);
+
 // Empty when the screens are equal, else the cells that differ (at most a few).
 std::string screen_diff(const TextScreen& shown, const TextScreen& expected);
 

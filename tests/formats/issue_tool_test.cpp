@@ -1,0 +1,119 @@
+// The editors' tool on good and broken issues.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "formats/issue_text.h"
+#include "support/magazine_run.h"
+
+namespace vorlane {
+namespace {
+
+using testing::run_issue_tool;
+using testing::ScratchDir;
+
+// An issue folder whose every section holds one short line, with one
+// section's file replaced by `broken` (or removed when it is empty).
+void write_sources(const ScratchDir& dir, const std::string& name, const std::string& broken) {
+    std::filesystem::create_directories(dir / "sections");
+    for (const auto& section : issue_section_names()) {
+        if (section == name && broken.empty()) {
+            continue;
+        }
+        dir.write("sections/" + section + ".txt", section == name ? broken : "|15hello|07\n");
+    }
+}
+
+struct BrokenWorkingCopy {
+    const char* name;
+    std::string text;
+    const char* problem;
+};
+
+TEST(IssueCheck, ListsEveryProblemOfAWorkingCopyWithItsPlace) {
+    std::string good;
+    for (const auto& section : issue_section_names()) {
+        if (section != "pack4" && section != "article7" && section != "special" &&
+            section != "article9") {
+            good += section + "\r\n1\r\nline\r\n";
+        }
+    }
+    good += "article7\r\n  17abc\r\n";
+    good += "special\r\n2\r\n" + std::string(300, 'x') + "\r\n|15" + std::string(81, 'y') + "\r\n";
+    good += "article9\r\n3\r\none\r\n";
+    ScratchDir dir;
+    dir.write("vorlane.001", testing::article_file_for(good));
+    std::string out;
+    EXPECT_EQ(run_issue_tool("check " + dir.path().string(), &out), 1);
+    for (const char* expected :
+         {"vorlane.001: pack4: the section is missing",
+          "vorlane.001: article7, count: the line count \"17abc\" is not a number",
+          "vorlane.001: special, line 1: the line is 300 characters long (at most 255)",
+          "vorlane.001: special, line 2: the line shows 81 characters (at most 80)",
+          "vorlane.001: article9: the file ends after 1 of its 3 lines", "5 problems"}) {
+        EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
+    }
+}
+
+TEST(IssueCheck, SourcesAndAShortGallery) {
+    ScratchDir dir;
+    write_sources(dir, "article3", "");
+    dir.write("vorlane.002", std::string(1000, '\0'));
+    std::string out;
+    EXPECT_EQ(run_issue_tool("check " + dir.path().string(), &out), 1);
+    EXPECT_NE(out.find("article3.txt: the section is missing"), std::string::npos) << out;
+    EXPECT_NE(out.find("vorlane.002: the gallery is 1000 bytes, not 273920"), std::string::npos);
+    ScratchDir fine;
+    write_sources(fine, "", "");
+    EXPECT_EQ(run_issue_tool("check " + fine.path().string(), &out), 0) << out;
+}
+
+TEST(IssueGallery, PiecesMustHaveTheirHeightsUnlessPaddedOrCut) {
+    ScratchDir dir;
+    const std::array<int, 10> rows{252, 134, 193, 182, 154, 211, 247, 111, 123, 105};
+    std::string pieces;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        // Piece 2 is one row short, piece 10 one row tall; each row says its number.
+        int height = rows[k];
+        height += k == 1 ? -1 : (k == 9 ? 1 : 0);
+        std::string art;
+        for (int r = 0; r < height; ++r) {
+            art += "\x1B[1;3" + std::to_string(k % 8) + "mrow " + std::to_string(r) + "\r\n";
+        }
+        const std::string name = "piece" + std::to_string(k) + ".ans";
+        dir.write(name, art);
+        pieces += " " + (dir / name).string();
+    }
+    const std::string out = (dir / "vorlane.002").string();
+    std::string said;
+    EXPECT_EQ(run_issue_tool("gallery " + out + pieces, &said), 1);
+    EXPECT_NE(said.find("image 2 must be 134 rows, the piece has 133"), std::string::npos) << said;
+    EXPECT_NE(said.find("image 10 must be 105 rows, the piece has 106"), std::string::npos);
+    EXPECT_FALSE(dir.exists("vorlane.002"));
+    EXPECT_EQ(run_issue_tool("gallery " + out + pieces + " --pad --cut", &said), 0) << said;
+    const auto gallery = dir.read("vorlane.002");
+    ASSERT_TRUE(gallery);
+    ASSERT_EQ(gallery->size(), 273920u);
+    // Image 2 (bold red) starts at row 252; its last row (133) is the blank one padded in.
+    EXPECT_EQ(gallery->substr(252 * 160, 10), std::string("r\x0Bo\x0Bw\x0B \x0B"
+                                                          "0\x0B",
+                                                          10));
+    EXPECT_EQ((*gallery)[(252 + 133) * 160], ' ');
+}
+
+TEST(IssueRender, BuiltScreensAndFilesBecomePictures) {
+    ScratchDir dir;
+    EXPECT_EQ(run_issue_tool("render screen4 " + (dir / "end.png").string()), 0);
+    EXPECT_TRUE(dir.exists("end.png"));
+    dir.write("a.ans", "\x1B[1;31mhello");
+    EXPECT_EQ(run_issue_tool("render " + (dir / "a.ans").string() + " " + (dir / "a.png").string()),
+              0);
+    EXPECT_TRUE(dir.exists("a.png"));
+    std::string said;
+    EXPECT_EQ(run_issue_tool("render screen99 " + (dir / "x.png").string(), &said), 1);
+    EXPECT_NE(said.find("neither a file nor a built screen"), std::string::npos);
+}
+
+} // namespace
+} // namespace vorlane
