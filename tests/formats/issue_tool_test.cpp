@@ -96,8 +96,8 @@ TEST(IssueGallery, PiecesMustHaveTheirHeightsUnlessPaddedOrCut) {
     ASSERT_TRUE(gallery);
     ASSERT_EQ(gallery->size(), 273920u);
     // Image 2 (bold red) starts at row 252; its last row (133) is the blank one padded in.
-    EXPECT_EQ(gallery->substr(252 * 160, 10), std::string("r\x0Bo\x0Bw\x0B \x0B"
-                                                          "0\x0B",
+    EXPECT_EQ(gallery->substr(252 * 160, 10), std::string("r\x0Co\x0Cw\x0C \x0C"
+                                                          "0\x0C",
                                                           10));
     EXPECT_EQ((*gallery)[(252 + 133) * 160], ' ');
 }
