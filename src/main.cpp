@@ -11,6 +11,7 @@
 #include "frontends/headless/headless_host.h"
 #include "frontends/headless/launch_options.h"
 #include "frontends/headless/script.h"
+#include "frontends/sdl/sdl_frontend.h"
 #include "platform/machine.h"
 #include "platform/vga.h"
 #include "startup/program.h"
@@ -46,11 +47,17 @@ int run(const LaunchOptions& options) {
             return bad_usage_status;
         }
     }
-    // Until the window is linked in, every run is headless.
-    const Display display = options.display.value_or(Display::headless);
-    if (display == Display::sdl) {
-        std::cerr << "vorlane: this build has no window yet (use --display headless)\n";
+    // The display is looked for only when the window is wanted or may be.
+    const bool window_possible = options.display != Display::headless && display_available();
+    const Display display =
+        options.display.value_or(window_possible ? Display::sdl : Display::headless);
+    if (display == Display::sdl && !window_possible) {
+        std::cerr << "vorlane: no display to open a window on (try --display headless)\n";
         return bad_usage_status;
+    }
+    if (!options.display && display == Display::headless) {
+        // Nobody can type: say so, since a magazine waiting in a menu waits forever.
+        std::cerr << "vorlane: no display, running headless; give keys with --script FILE\n";
     }
 
     Machine machine(machine_profile(options, display));
@@ -61,7 +68,17 @@ int run(const LaunchOptions& options) {
         return bad_usage_status;
     }
 
-    const int status = run_headless(machine, vorlane_main, std::move(script));
+    int status = 0;
+    if (display == Display::headless) {
+        status = run_headless(machine, vorlane_main, std::move(script));
+    } else {
+        WindowOptions window;
+        window.scale = options.scale;
+        window.fullscreen = options.fullscreen;
+        window.aspect = options.aspect;
+        window.sound = options.sound;
+        status = run_in_window(machine, vorlane_main, window);
+    }
 
     // The DOS prompt keeps the magazine's last screen in view.
     if (machine.program.ended) {

@@ -191,7 +191,7 @@ mkdir emptydir
 "$vorlane" --display headless --dir emptydir >plain.out 2>/dev/null
 plain_status=$?
 if command -v script >/dev/null; then
-    script -q -e -c "$(printf '%q' "$vorlane") --display headless --dir emptydir" /dev/null \
+    script -q -e -c "$(printf '%q' "$vorlane") --display headless --dir emptydir 2>/dev/null" /dev/null \
         >tty.out 2>/dev/null </dev/null
     expect_status "$plain_status" $? "on a terminal"
     if [ -s plain.out ]; then

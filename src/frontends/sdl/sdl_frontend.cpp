@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string_view>
 #include <thread>
 
 #include "frontends/sdl/picture_layout.h"
@@ -316,8 +317,11 @@ bool display_available() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return false;
     }
+    // SDL falls back to drivers that show nothing when no display is there.
+    const char* name = SDL_GetCurrentVideoDriver();
+    const std::string_view driver = name != nullptr ? name : "";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return true;
+    return driver != "offscreen" && driver != "dummy";
 }
 
 int run_in_window(Machine& machine, ProgramEntry entry, const WindowOptions& options) {
