@@ -18,6 +18,39 @@ BLANK = {
     7: [(33, 48, 5, 21)],
 }
 
+# Texts the menus rely on the background to show: (column, row, text, attribute).
+# Row 25 of screens 5, 6 and 9 replaces the closing band with the screen's own hint.
+HINT_LIST = "   [~] - quickhelp \xfa [esc] - back to main menu"
+TEXT = {
+    2: [(6, 6, "keys of the main menu", 0x0F),
+        (8, 8, "up / down       move the bar", 0x07),
+        (8, 9, "enter / right   open the entry", 0x07),
+        (8, 10, "~ or `          quickhelp", 0x07),
+        (8, 11, "alt-o           options", 0x07),
+        (8, 12, "alt-s           screen saver", 0x07),
+        (8, 13, "esc             leave vorlane", 0x07),
+        (6, 16, "f1 gives help in every section of the magazine.", 0x0B),
+        (6, 19, "press any key to go back", 0x08)],
+    3: [(6, 6, "keys of the article reader", 0x0F),
+        (8, 8, "up / down       one line", 0x07),
+        (8, 9, "pgup / pgdn     one page", 0x07),
+        (8, 10, "home / end      first and last page", 0x07),
+        (8, 11, "alt-o           options", 0x07),
+        (8, 12, "alt-s           screen saver", 0x07),
+        (8, 13, "esc             back to the menu", 0x07),
+        (6, 19, "press any key to go back", 0x08)],
+    5: [(6, 6, "top ten groups of the issue, by pack average", 0x0F)]
+       + [(8, 7 + k, "%2d. %-16s %4.1f" % (k, name, score), 0x07)
+          for k, (name, score) in enumerate([
+              ("glasswork", 9.1), ("hollow sun", 8.8), ("ashgrove", 8.6), ("kilnworks", 8.2),
+              ("fathom", 7.9), ("emberline", 7.7), ("ironleaf", 7.4), ("blue static", 7.0),
+              ("driftmark", 6.8), ("juniper", 6.5)], start=1)]
+       + [(22, 25, HINT_LIST, 0x07)],
+    6: [(22, 25, HINT_LIST, 0x07)],
+    9: [(3, 24, "enter shows the piece full screen, the summary tells why we chose it", 0x0B),
+        (22, 25, "   [enter] - view \xfa [esc] - back to main menu", 0x07)],
+}
+
 
 def screen(index):
     cells = [[(0x20, 0x07) for _ in range(80)] for _ in range(25)]
@@ -31,6 +64,26 @@ def screen(index):
         put(c, 1, "\xdc", 0x01)
         put(c, 25 if index != 4 else 21, "\xdf", 0x01)
     put(3, 3 if index != 1 else 3, "vorlane emag . " + NAMES[index], 0x0B)
+    def put_hint(col, row, text):
+        """A key hint as the status lines colour it: brackets, dashes and dots
+        dark grey, key names white, words light grey."""
+        inside = False
+        for i, ch in enumerate(text):
+            if ch in "[]":
+                inside = ch == "["
+                attr = 0x08
+            elif ch in "-\xfa" and not inside:
+                attr = 0x08
+            else:
+                attr = 0x0F if inside else 0x07
+            put(col + i, row, ch, attr)
+
+    for col, row, text, attr in TEXT.get(index, []):
+        if row == 25:
+            put(1, 25, " " * 80, 0x07)
+            put_hint(col, row, text)
+        else:
+            put(col, row, text, attr)
     for area in BLANK.get(index, []):
         c0, c1, r0, r1 = area
         for r in range(r0, r1 + 1):
