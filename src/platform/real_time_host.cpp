@@ -49,6 +49,7 @@ void RealTimeHost::bell(Machine&) {
 }
 
 void RealTimeHost::wait(Machine& machine, WaitRequest request) {
+    ++steps_;
     const Clock::time_point entered = Clock::now();
     const bool port_read = request.kind == WaitKind::poll && request.us < key_poll_step_us;
     tight_polls_ = port_read && entered - resumed_ < tight_run ? tight_polls_ + 1 : 0;
@@ -123,7 +124,9 @@ void RealTimeHost::wait_for_key(Machine& machine, Clock::time_point deadline) {
 
 void RealTimeHost::wait_for_key(Machine& machine) {
     std::unique_lock guard(wake_mutex_);
+    waiting_for_key_.store(true);
     wake_.wait(guard, [&] { return woken(machine); });
+    waiting_for_key_.store(false);
 }
 
 // The key was pushed before; a machine that found the queue empty is in
@@ -142,8 +145,8 @@ void RealTimeHost::power_off(int status) {
     wake_.notify_all();
 }
 
-bool RealTimeHost::capture_frame(Machine& machine, VideoState& frame,
-                                 std::chrono::microseconds patience) {
+RealTimeHost::Capture RealTimeHost::capture_frame(Machine& machine, VideoState& frame,
+                                                  std::chrono::microseconds patience) {
     const Clock::time_point asked = Clock::now();
     presenter_waiting_.store(true);
     bool locked = machine.lock.try_lock();
@@ -162,14 +165,18 @@ bool RealTimeHost::capture_frame(Machine& machine, VideoState& frame,
     presenter_waiting_.store(false);
     presenter_waiting_.notify_all();
     if (!locked) {
-        return false;
+        return {};
     }
     std::lock_guard hold(machine.lock, std::adopt_lock);
     // The machine is between two steps (or not running): its time is now, so
     // the display latches show the frame of this moment.
     machine.now_us = std::max(machine.now_us, elapsed_us());
     frame = machine.vga.snapshot();
-    return true;
+    const Crtc& written = machine.vga.crtc;
+    const bool settled =
+        frame.crtc.start_address() == written.start_address() &&
+        frame.crtc.regs[Crtc::preset_row_scan] == written.regs[Crtc::preset_row_scan];
+    return {true, steps_.load(), settled};
 }
 
 } // namespace vorlane

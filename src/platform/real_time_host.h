@@ -50,8 +50,24 @@ class RealTimeHost : public Host {
     void power_off(int status);
     // Copies the screen as it shows now (Vga::snapshot at the current time)
     // into `frame`, taking machine.lock at the machine's next wait point.
-    // False when the machine kept the lock for longer than `patience`.
-    bool capture_frame(Machine& machine, VideoState& frame, std::chrono::microseconds patience);
+    struct Capture {
+        bool taken = false;     // false: the machine kept the lock for longer than the patience
+        std::uint64_t step = 0; // steps() when it was taken
+        // The display shows what the CRTC holds (no start address waits for
+        // the next retrace): until the machine takes another step, the
+        // picture stays as it is, but for its blinking.
+        bool settled = false;
+    };
+    Capture capture_frame(Machine& machine, VideoState& frame, std::chrono::microseconds patience);
+
+    // Wait points the machine has reached, and the end of its run: while this
+    // stays the same, the machine has changed nothing.
+    std::uint64_t steps() const { return steps_.load(); }
+    // The machine thread, after run_program returned: the last steps count too.
+    void run_ended() { ++steps_; }
+    // The machine sleeps in a blocking key read: only a key (or switching it
+    // off) moves it on.
+    bool waiting_for_key() const { return waiting_for_key_.load(); }
 
     // Microseconds since the host was made: machine time.
     std::uint64_t elapsed_us() const { return elapsed_us(Clock::now()); }
@@ -73,6 +89,8 @@ class RealTimeHost : public Host {
     std::condition_variable wake_; // a key arrived, or the power goes off
     std::atomic<int> power_off_status_{-1};      // -1: on
     std::atomic<bool> presenter_waiting_{false}; // a frame capture wants machine.lock
+    std::atomic<std::uint64_t> steps_{0};        // written by the machine thread
+    std::atomic<bool> waiting_for_key_{false};   // written by the machine thread
 };
 
 } // namespace vorlane

@@ -232,7 +232,7 @@ TEST(RealTimeHandOver, FramesAreTakenBetweenStepsOfABusyMachine) {
     auto frame = std::make_unique<VideoState>();
     for (int i = 0; i < 60; ++i) {
         const Clock::time_point asked = Clock::now();
-        ASSERT_TRUE(run.host.capture_frame(run.machine, *frame, milliseconds(200)));
+        ASSERT_TRUE(run.host.capture_frame(run.machine, *frame, milliseconds(200)).taken);
         slowest_ms = std::max(slowest_ms, ms_between(asked, Clock::now()));
         counts.push_back(static_cast<std::uint32_t>(frame->text[0] | frame->text[1] << 8 |
                                                     frame->text[2] << 16 | frame->text[3] << 24));

@@ -103,25 +103,95 @@ std::uint64_t frame_start(std::uint64_t frame) {
     return vga_timing::time_of_scan_line(frame * vga_timing::lines_per_frame);
 }
 
-TEST(FrameChange, BlinkingNeedsAPictureEveryEightFrames) {
+// The text mode's registers: 16-line cells, 80 cells a row, the cursor on
+// lines 6-7 of the top-left cell, bright backgrounds.
+std::unique_ptr<VideoState> text_screen() {
     auto state = std::make_unique<VideoState>();
-    state->crtc.regs[Crtc::cursor_start] = 0x06; // cursor on
+    state->crtc.regs[Crtc::max_scan_line] = 0x0F;
+    state->crtc.regs[Crtc::offset] = 0x28;
+    state->crtc.regs[Crtc::cursor_start] = 0x06;
+    state->crtc.regs[Crtc::cursor_end] = 0x07;
     state->attribute.blink = false;
+    return state;
+}
+
+TEST(FrameChange, ABlinkingCursorNeedsAPictureEveryEightFrames) {
+    auto state = text_screen();
     state->machine_us = frame_start(16);
     const std::uint64_t at_16 = blink_phase(*state);
     state->machine_us = frame_start(24) - 1;
     EXPECT_EQ(blink_phase(*state), at_16);
     state->machine_us = frame_start(24);
     EXPECT_NE(blink_phase(*state), at_16);
-
-    // Nothing blinks: no cursor and bright backgrounds, or a graphics mode.
-    state->crtc.regs[Crtc::cursor_start] = 0x26;
-    EXPECT_EQ(blink_phase(*state), 0u);
-    state->attribute.blink = true;
-    EXPECT_NE(blink_phase(*state), 0u);
-    state->attribute.graphics = true;
-    EXPECT_EQ(blink_phase(*state), 0u);
 }
+
+struct BlinkCase {
+    const char* name;
+    std::function<void(VideoState&)> change;
+    bool blinks;
+};
+
+class WhatBlinks : public testing::TestWithParam<BlinkCase> {};
+
+TEST_P(WhatBlinks, OnlyWhatTheScreenShowsBlinks) {
+    auto state = text_screen();
+    GetParam().change(*state);
+    EXPECT_EQ(something_blinks(*state), GetParam().blinks);
+}
+
+void cursor_off(VideoState& s) {
+    s.crtc.regs[Crtc::cursor_start] = 0x26;
+}
+void cursor_at(VideoState& s, std::uint16_t cell) {
+    s.crtc.regs[Crtc::cursor_location_high] = static_cast<std::uint8_t>(cell >> 8);
+    s.crtc.regs[Crtc::cursor_location_low] = static_cast<std::uint8_t>(cell & 0xFF);
+}
+void start_at(VideoState& s, std::uint16_t cell) {
+    s.crtc.regs[Crtc::start_address_high] = static_cast<std::uint8_t>(cell >> 8);
+    s.crtc.regs[Crtc::start_address_low] = static_cast<std::uint8_t>(cell & 0xFF);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WhatBlinks,
+    testing::Values(
+        BlinkCase{"Cursor", [](VideoState&) {}, true}, BlinkCase{"CursorOff", cursor_off, false},
+        BlinkCase{"CursorStartBelowItsEnd",
+                  [](VideoState& s) { s.crtc.regs[Crtc::cursor_start] = 0x08; }, false},
+        BlinkCase{"CursorBelowTheScreen", [](VideoState& s) { cursor_at(s, 26 * 80); }, false},
+        BlinkCase{"CursorOnTheScrolledPage",
+                  [](VideoState& s) {
+                      start_at(s, 3 * 80);
+                      cursor_at(s, 28 * 80 + 5);
+                  },
+                  true},
+        BlinkCase{"CursorAboveTheScrolledPage",
+                  [](VideoState& s) {
+                      start_at(s, 3 * 80);
+                      cursor_at(s, 2 * 80);
+                  },
+                  false},
+        BlinkCase{"BlinkingCell",
+                  [](VideoState& s) {
+                      cursor_off(s);
+                      s.attribute.blink = true;
+                      s.text[2 * (24 * 80 + 79) + 1] = 0x87;
+                  },
+                  true},
+        BlinkCase{"BitSevenIsBrightBackground",
+                  [](VideoState& s) {
+                      cursor_off(s);
+                      s.text[2 * 100 + 1] = 0x87;
+                  },
+                  false},
+        BlinkCase{"BlinkingCellOffTheScreen",
+                  [](VideoState& s) {
+                      cursor_off(s);
+                      s.attribute.blink = true;
+                      s.text[2 * (30 * 80) + 1] = 0x87;
+                  },
+                  false},
+        BlinkCase{"Graphics", [](VideoState& s) { s.attribute.graphics = true; }, false}),
+    [](const testing::TestParamInfo<BlinkCase>& test) { return std::string(test.param.name); });
 
 TEST(SoundOutputBell, TheBiosBeepOverTheChip) {
     constexpr int rate = 48000;

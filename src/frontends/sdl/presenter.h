@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "frontends/sdl/sdl_handles.h"
 #include "platform/render/renderer.h"
@@ -23,9 +24,13 @@ class RealTimeHost;
 // Whether two frames of the screen give the same picture, their times aside.
 bool same_picture_source(const VideoState& a, const VideoState& b);
 
+// Whether the cursor or a blinking cell is on the screen.
+bool something_blinks(const VideoState& state);
+
 // Which half-period of the blinking a frame shows: changes every 8 frames of
-// the VGA's refresh when the cursor or blinking attributes can show; 0 when
-// nothing on the screen blinks (graphics, or no cursor and no blink).
+// the VGA's refresh while the cursor or a blinking cell is on the screen; 0
+// when nothing there blinks (graphics; the cursor off or off the screen, and
+// no cell with attribute bit 7 or bright backgrounds instead of blinking).
 std::uint64_t blink_phase(const VideoState& state);
 
 class Presenter {
@@ -42,7 +47,14 @@ class Presenter {
     // The window changed (size, exposure, full screen): draw again.
     void redraw() { dirty_ = true; }
 
+    // The picture shown is the machine's latest: it has not stepped since.
+    bool still(const RealTimeHost& host) const;
+    // While still: microseconds of machine time until the blinking changes
+    // the picture; empty when nothing blinks.
+    std::optional<std::uint64_t> us_until_blink(const RealTimeHost& host) const;
+
   private:
+    void take_new_picture(const VideoState& frame, std::uint64_t blink);
     void draw();
     bool ensure_texture(TextureHandle& texture, int width, int height, int access,
                         SDL_ScaleMode mode);
@@ -55,8 +67,10 @@ class Presenter {
     std::unique_ptr<VideoState> shown_; // the frame the picture was rendered from
     bool have_shown_ = false;
     std::uint64_t shown_blink_ = 0;
-    RgbaImage image_;    // the picture on the screen
-    RgbaImage rendered_; // a new rendering, kept only when it differs
+    std::uint64_t shown_step_ = 0; // the machine's steps when shown_ was taken
+    bool shown_settled_ = false;   // shown_ stays right until the machine steps on
+    RgbaImage image_;              // the picture on the screen
+    RgbaImage rendered_;           // a new rendering, kept only when it differs
     bool dirty_ = true;
 };
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -34,6 +35,8 @@ constexpr auto capture_patience = std::chrono::milliseconds(20);
 // this long is switched off.
 constexpr auto close_grace = std::chrono::seconds(1);
 constexpr int break_status = 255;
+// The longest the window sleeps while nothing can change.
+constexpr auto idle_check = std::chrono::milliseconds(250);
 constexpr int fallback_refresh_hz = 60;
 // Room left on the desktop for the window's frame when choosing the scale.
 constexpr int decoration_room = 64;
@@ -203,6 +206,13 @@ class WindowLoop {
                 if (next_frame < now) {
                     next_frame = now + period;
                 }
+                next_frame = std::max(next_frame, idle_until(now, ended));
+            }
+            if (look_soon_) {
+                // A key moves the machine on, or the window needs drawing: the
+                // next refresh looks again, however still the picture was.
+                next_frame = std::min(next_frame, now + period);
+                look_soon_ = false;
             }
             if (ended && (closing_ || key_after_end_)) {
                 return;
@@ -211,6 +221,17 @@ class WindowLoop {
     }
 
   private:
+    // While the machine cannot move on by itself (it waits for a key, or has
+    // ended) and the picture is its latest, nothing changes but the blinking:
+    // the loop sleeps until then, or until an event.
+    Clock::time_point idle_until(Clock::time_point now, const std::atomic<bool>& ended) const {
+        if (!(ended || host_.waiting_for_key()) || !presenter_.still(host_)) {
+            return now;
+        }
+        const std::optional<std::uint64_t> blink = presenter_.us_until_blink(host_);
+        return now + (blink ? std::chrono::microseconds(*blink) : idle_check);
+    }
+
     void wait_for_events_until(Clock::time_point deadline, const std::atomic<bool>& ended,
                                Clock::duration& period) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
@@ -235,10 +256,12 @@ class WindowLoop {
                 period = refresh_period(window_);
             }
             presenter_.redraw();
+            look_soon_ = true;
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
             presenter_.redraw();
+            look_soon_ = true;
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
@@ -253,6 +276,7 @@ class WindowLoop {
             if (translation.toggle_fullscreen) {
                 toggle_fullscreen(window_);
                 presenter_.redraw();
+                look_soon_ = true;
             }
             if (ended) {
                 key_after_end_ =
@@ -282,6 +306,7 @@ class WindowLoop {
             machine_.key_queue.push(e);
         }
         host_.key_arrived();
+        look_soon_ = true;
     }
 
     // Closing the window ends the run as Ctrl-Break does (the program's exit
@@ -305,6 +330,7 @@ class WindowLoop {
     bool closing_ = false;
     bool switched_off_ = false;
     bool key_after_end_ = false;
+    bool look_soon_ = false; // something happened that the next refresh must show
     Clock::time_point close_asked_;
 };
 
@@ -363,6 +389,7 @@ int run_in_window(Machine& machine, ProgramEntry entry, const WindowOptions& opt
         } catch (...) {
             failure = std::current_exception();
         }
+        host.run_ended();
         ended = true;
         SDL_Event wake{};
         wake.type = machine_ended_event;
