@@ -1,0 +1,293 @@
+#!/usr/bin/env python3
+"""Draws the ten ScreenBank screens of the magazine into .bin cells.
+
+    tools/art/make_screens.py src/data/screens [INDEX...]
+
+Each screen leaves blank exactly the cells its users write into (see the
+notes at each screen); tests/data/screen_bank_test.cpp checks them.
+"""
+import math
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from vart import *  # noqa: E402,F401,F403
+import letters as L  # noqa: E402
+
+
+def clear_areas(c, areas):
+    for c0, r0, c1, r1 in areas:
+        c.clear(c0, r0, c1, r1)
+
+
+# ---------------------------------------------------------------- shared
+def planet_fn(cx, cy, radius, stops, ring_stops, tilt=0.45, squash=2.8, inner=1.35, outer=1.8):
+    """A ringed planet: the ring passes in front of the ball's lower half and
+    behind its upper half."""
+    ball = sphere(cx, cy, radius, stops, ambient=0.02, gloss=0.15)
+
+    def fn(x, y):
+        dx = x - cx
+        dy = (y - cy) * squash + dx * tilt
+        d = math.sqrt(dx * dx + dy * dy) / radius
+        p = ball(x, y)
+        if inner < d < outer and (p is None or dy > 0):
+            t = (d - inner) / (outer - inner)
+            shade = 0.35 + 0.65 * max(0.0, 1 - abs(dx + radius * 0.9) / (radius * 2.6))
+            return mix((0, 0, 0), ramp_rgb(ring_stops, 1 - abs(t - 0.45) * 1.6), shade)
+        return p
+    return fn
+
+
+def moon_fn(cx, cy, radius, stops, phase=0.55):
+    """A crescent: a ball with a second, offset ball cut out of it."""
+    ball = sphere(cx, cy, radius, stops, light=(-0.8, -0.35, 0.5), ambient=0.05)
+
+    def fn(x, y):
+        p = ball(x, y)
+        if p is None:
+            return None
+        ox = x - (cx + radius * phase)
+        oy = y - (cy - radius * 0.15)
+        if ox * ox + oy * oy < (radius * 0.92) ** 2:
+            return None
+        return p
+    return fn
+
+
+def frame_sides(c, c0, c1, r0, r1, fg=8, tips=True):
+    """The two upright rules of a menu panel with shaded end caps."""
+    for col in (c0, c1):
+        c.vline(col, r0, r1, 0xB3, fg)
+        if tips:
+            c.put(col, r0 - 1, LOWER, 8)
+            c.put(col, r1 + 1, UPPER, 8)
+
+
+def bottom_band(c, row, ramp=RAMP_BLUE, seed=3):
+    """A floor of shaded cells across the screen that brightens in the middle."""
+    for col in range(1, 81):
+        t = 1 - abs(col - 40.5) / 40.0
+        c.put_cell(col, row, ramp_cell(ramp, 0.15 + 0.45 * t, col, row))
+
+
+def horizon(c, row, colours=(1, 9, 11), reach=(0.12, 0.6, 0.88)):
+    """A horizon line: a half block that brightens towards the middle, and a
+    faint glow under it."""
+    for col in range(1, 81):
+        t = 1 - abs(col - 40.5) / 40.0
+        fg = None
+        for colour, start in zip(colours, reach):
+            if t > start:
+                fg = colour
+        if fg is not None and c.get(col, row)[0] == BLANK:
+            c.put(col, row, LOWER, fg, 0)
+        if t > 0.45 and c.get(col, row + 1)[0] == BLANK:
+            c.put(col, row + 1, LIGHT if t < 0.8 else MEDIUM, 1, 0)
+
+
+# ---------------------------------------------------------------- screen 0
+def main_menu():
+    """The main menu. Labels go into columns 33-48 of rows 6-17 (the bar is
+    blue there), so columns 32-49 of rows 5-21 are empty; row 25 is the
+    status line (from column 22) and the clock (columns 3-24)."""
+    c = Canvas()
+    # Top band, rows 1-4: the name in lit chrome.
+    w = L.word_width("vorlane", L.MID, spacing=2)
+    chrome = L.Style(bands=[7, 7, 8, 8], lit=15, lit_side=15, shade=8, shadow=1)
+    chrome.shadow_offset = (1, 0)
+    L.draw_logo(c, "vorlane", (80 - w) // 2, 1, L.MID, chrome, spacing=2)
+    c.pipe(57, 6, "|08[|11e|03mag |08· |07issue|08]")
+    # Left: a ringed planet among stars.
+    stars(c, 1, 5, 30, 24, 55, 7)
+    c.render(1, 6, 30, 21, planet_fn(14.0, 27.0, 9.5, [0, 1, 9, 11, 15], [0, 8, 7, 15]),
+             [0, 1, 3, 9, 11, 15, 8, 7], [0, 1, 3, 7])
+    # Right: the issue's number big, and what is inside.
+    big = L.scaled(L.SMALL, 2)
+    L.draw_logo(c, "01", 56, 15, big, L.Style([14, 14, 12, 12, 4], 15, 14, 4, 8))
+    lines = [("|07eleven |15packs|07 reviewed", 17), ("|07twelve |15articles", 18),
+             ("|07ten |15screens|07 of the best", 19)]
+    for text, row in lines:
+        c.pipe(54, row, "|08· " + text)
+    c.pipe(54, 21, "|08[|09vorlane |11e|03mag|08] |07pack review")
+    # The panel: two uprights either side of the empty middle, a floor.
+    frame_sides(c, 31, 50, 5, 21)
+    c.hline(31, 50, 22, 0xC4, 8)
+    c.put(31, 22, 0xC0, 8)
+    c.put(50, 22, 0xD9, 8)
+    for col, ch in ((30, 0xC4), (29, 0xFA), (51, 0xC4), (52, 0xFA)):
+        c.put(col, 22, ch, 8)
+    horizon(c, 23)
+    clear_areas(c, [(32, 5, 49, 21), (1, 25, 80, 25)])
+    return c
+
+
+def gradient_bar(c, c0, c1, row, ch, colours, reverse=False):
+    """Half blocks along a row whose colour steps from the first of
+    `colours` at c0 to the last at c1 (or back)."""
+    n = c1 - c0 + 1
+    for i in range(n):
+        t = i / max(n - 1, 1)
+        if reverse:
+            t = 1 - t
+        k = min(int(t * len(colours)), len(colours) - 1)
+        if colours[k] is not None:
+            c.put(c0 + i, row, ch, colours[k], 0)
+
+
+def key_hint(c, col, row, parts):
+    """A key hint of (keys, words) parts joined by dots: keys white, words
+    light grey, the dots and slashes dark grey. Returns the next column."""
+    for i, (keys, words) in enumerate(parts):
+        if i:
+            col = c.pipe(col, row, " |08·|07 ")
+        for ch in keys:
+            c.put(col, row, ch, 8 if ch in "/[]" else 15, 0)
+            col += 1
+        if words:
+            col = c.pipe(col, row, " |07" + words)
+    return col
+
+
+def hint_width(parts):
+    return sum(len(k) + (len(w) + 1 if w else 0) for k, w in parts) + 3 * (len(parts) - 1)
+
+
+# ---------------------------------------------------------------- screen 1
+READER_KEYS = [("up/down", ""), ("pgup/dn", ""), ("home/end", ""), ("alt-s", "saver"),
+               ("alt-o", "options"), ("esc", "back"), ("f1", "help")]
+
+
+def ornament_rule(c, c0, c1, row, colours=(9, 1), fg=8, caps="left", dots=True):
+    """The house rule: a shaded cap in a ramp colour, a thin dark-grey line,
+    and a trail of dots where it fades out."""
+    shades = [(FULL, colours[0], 0), (DARK, colours[0], colours[1]), (MEDIUM, colours[0], 0),
+              (LIGHT, colours[0], 0)]
+    c.hline(c0, c1, row, 0xC4, fg)
+    if caps in ("left", "both"):
+        for i, cell in enumerate(shades[1:]):
+            c.put_cell(c0 + i, row, cell)
+    if caps in ("right", "both"):
+        for i, cell in enumerate(shades[1:]):
+            c.put_cell(c1 - i, row, cell)
+    if dots and caps == "left":
+        for col in (c1 - 4, c1 - 2, c1 - 1):
+            c.put(col, row, 0xFA, fg)
+        c.put(c1 - 3, row, BLANK)
+        c.put(c1, row, BLANK)
+
+
+def reader_emblem(c):
+    """The reader's emblem at the left of rows 1-6: a big lit 'v' beside a
+    crescent moon, the name along the foot."""
+    L.draw_logo(c, "v", 1, 1, L.BIG, L.BLUE)
+    c.render(11, 1, 15, 5, moon_fn(13.5, 4.5, 3.6, [0, 8, 7, 15], phase=0.5), [0, 8, 7, 15],
+             [0, 7])
+    c.pipe(11, 6, "|08─|09v|011|08.|070")
+
+
+def reader():
+    """The section reader. The header goes on rows 2, 4 and 5 from column 16,
+    the text on rows 7-23, the page indicator on row 6 from column 67; row 25
+    is the key hint of the article and review readers."""
+    c = Canvas()
+    reader_emblem(c)
+    ornament_rule(c, 16, 80, 1)
+    c.pipe(64, 1, "|08┤ |11e|03mag |07issue |1501 |08├")
+    c.hline(16, 66, 3, 0xFA, 8)
+    for col in range(16, 67, 2):
+        c.put(col, 3, BLANK)
+    ornament_rule(c, 16, 66, 6, caps="right", dots=False)
+    ornament_rule(c, 1, 80, 24, caps="both", dots=False)
+    c.pipe(36, 24, "|08┤|09vor|11lane|08├")
+    key_hint(c, 41 - hint_width(READER_KEYS) // 2, 25, READER_KEYS)
+    clear_areas(c, [(16, 2, 80, 2), (16, 4, 80, 5), (67, 6, 80, 6), (1, 7, 80, 23)])
+    return c
+
+
+# ---------------------------------------------------------------- screens 2, 3
+def key_cap(c, col, row, label):
+    """A key drawn as a light-grey cap with shaded sides; returns the next column."""
+    c.put(col, row, RIGHT, 8, 0)
+    c.text(col + 1, row, " " + label + " ", 0, 7)
+    c.put(col + len(label) + 3, row, LEFT, 8, 0)
+    return col + len(label) + 4
+
+
+def help_page(word, subtitle, keys, note):
+    """A help page: a title bar of lit letters over a rule, then a framed
+    list of keys as caps with what they do, a note and the way back."""
+    c = Canvas()
+    # Title bar: a band of shaded cells fading in from both edges, the word
+    # in lit letters over it.
+    for row in (1, 2, 3, 4):
+        for col in range(1, 81):
+            t = abs(col - 40.5) / 40.0
+            c.put_cell(col, row, ramp_cell(RAMP_NIGHT, 0.9 * t ** 1.6 * (0.75 + 0.1 * row), col, row))
+    w = L.word_width(word, L.SMALL)
+    L.draw_logo(c, word, 13, 1, L.SMALL, L.Style([15, 7, 7, 8], 15, 15, 8, 1))
+    c.pipe(13 + w + 4, 3, "|08· |07" + subtitle, bg=None)
+    c.pipe(13 + w + 4, 4, "|08· |09vor|11lane |03e|11m|03ag", bg=None)
+    gradient_bar(c, 1, 80, 5, UPPER, [1, 1, 9, 11, 15, 11, 9, 1, 1])
+    # The keys, framed.
+    top, bottom = 7, 22
+    c.box(4, top, 77, bottom, fg=8)
+    c.put(4, top, 0xDA, 9)
+    c.put(77, bottom, 0xD9, 1)
+    c.pipe(7, top, "|08┤ |15keys |08├")
+    row = top + 2
+    for caps, words in keys:
+        col = 8
+        for k, cap in enumerate(caps):
+            if cap in ("/", "-"):
+                c.put(col, row, cap, 8)
+                col += 1
+                continue
+            col = key_cap(c, col, row, cap)
+        c.text(col, row, "." * (29 - col), 8)
+        c.pipe(30, row, words)
+        row += 2
+    if isinstance(note, tuple):
+        col = key_cap(c, 8, bottom - 1, note[0])
+        c.pipe(col + 1, bottom - 1, note[1])
+    else:
+        c.pipe(8, bottom - 1, note)
+    ornament_rule(c, 1, 80, 24, caps="both", dots=False)
+    c.pipe(33, 24, "|08┤ |07press any key |08├")
+    stars(c, 1, 25, 80, 25, 10, 5)
+    return c
+
+
+def main_menu_help():
+    """The main menu's help page (whole screen; nothing is written on it)."""
+    return help_page("help", "the main menu", [
+        (["\x18", "\x19"], "|07move the highlight bar |08(|07up and down|08)"),
+        (["enter", "/", "\x1a"], "|07open the highlighted entry"),
+        (["~"], "|07quick help|08: |07the keys in a little box"),
+        (["alt", "-", "o"], "|07options|08: |07font, music, clock, saver"),
+        (["alt", "-", "s"], "|07start the screen saver now"),
+        (["esc"], "|07leave the magazine"),
+    ], ("f1", "|07gives help in |15every|07 section of the magazine|08."))
+
+
+def reader_help():
+    """The reader's help page (whole screen)."""
+    return help_page("help", "reading an article", [
+        (["\x18", "\x19"], "|07scroll one line up or down"),
+        (["pgup", "/", "pgdn"], "|07one page back or on"),
+        (["home", "/", "end"], "|07the first or the last page"),
+        (["alt", "-", "o"], "|07options|08: |07font, music, saver"),
+        (["alt", "-", "s"], "|07start the screen saver now"),
+        (["esc"], "|07close the article, back to the list"),
+    ], "|07the page counter at the top right shows the lines you are reading|08.")
+
+
+SCREENS = {0: main_menu, 1: reader, 2: main_menu_help, 3: reader_help}
+
+if __name__ == "__main__":
+    target = sys.argv[1]
+    wanted = [int(a) for a in sys.argv[2:]] or sorted(SCREENS)
+    for k in wanted:
+        SCREENS[k]().save(os.path.join(target, "screen%d.bin" % k))
