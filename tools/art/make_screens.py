@@ -284,7 +284,148 @@ def reader_help():
     ], "|07the page counter at the top right shows the lines you are reading|08.")
 
 
-SCREENS = {0: main_menu, 1: reader, 2: main_menu_help, 3: reader_help}
+# ---------------------------------------------------------------- screen 4
+def end_screen():
+    """The end screen, left on the display when the magazine ends. Row 22
+    takes the title (columns 8-70), the prompt comes from row 23: rows 22-25
+    stay blank. It is shown in the standard 9-dot mode with blinking on."""
+    c = Canvas()
+    horizon(c, 19, colours=(1, 9, 11), reach=(0.1, 0.55, 0.9))
+    stars(c, 1, 1, 80, 21, 70, 11)
+    c.render(58, 1, 72, 7, moon_fn(66.0, 7.0, 5.5, [0, 8, 7, 15], phase=0.45), [0, 8, 7, 15],
+             [0, 7])
+    w = L.word_width("vorlane", L.BIG, spacing=2)
+    x = (80 - w) // 2
+    L.draw_logo(c, "vorlane", x, 15, L.BIG, L.BLUE, spacing=2)
+    ew = L.word_width("emag", L.SMALL)
+    L.draw_logo(c, "emag", x + w - ew, 27, L.SMALL, L.WARM)
+    c.pipe(x, 15, "|08thanks for reading |07issue |1501")
+    c.pipe(x, 16, "|08the next one is already on its way|07...")
+    clear_areas(c, [(1, 22, 80, 25)])
+    return c
+
+
+# ---------------------------------------------------------------- screen 6
+LIST_HINT = [("~", "- quickhelp"), ("esc", "- back to main menu")]
+
+
+def status_hint(c, row, text):
+    """A key hint in the status line's own form, from column 22."""
+    hint(c, 22, row, text)
+
+
+def side_posts(c, r0, r1, left, right, ramp=RAMP_BLUE):
+    """Shaded posts either side of a list: brighter in their middle."""
+    for r in range(r0, r1 + 1):
+        t = 1 - abs(r - (r0 + r1) / 2) / ((r1 - r0) / 2 + 1)
+        for col in left + right:
+            c.put_cell(col, r, ramp_cell(ramp, 0.25 + 0.55 * t * (0.6 if col in (left[0], right[-1]) else 1), col, r))
+
+
+def scene_articles():
+    """The scene-articles list. The title is written centred on row 6, the
+    entries at column 4 of rows 8-19 with the bar across columns 4-75, the
+    clock at columns 3-24 of row 24; row 25 is this screen's own key hint."""
+    c = Canvas()
+    w = L.word_width("articles", L.SMALL)
+    L.draw_logo(c, "articles", 4, 0, L.SMALL, L.CYAN)
+    c.pipe(4 + w + 3, 2, "|08· |07twelve pieces on scene life")
+    c.pipe(4 + w + 3, 3, "|08· |07pick one, press |15enter")
+    ornament_rule(c, 1, 80, 5, caps="both", dots=False)
+    c.pipe(64, 5, "|08┤|09vor|11lane|08├")
+    c.hline(1, 80, 7, 0xC4, 8)
+    c.hline(1, 80, 20, 0xC4, 8)
+    for col, top, bottom in ((3, 0xDA, 0xC0), (76, 0xC2, 0xC1), (78, 0xBF, 0xD9)):
+        c.put(col, 7, top, 8)
+        c.put(col, 20, bottom, 8)
+    side_posts(c, 8, 19, [1, 2], [79, 80])
+    for r in range(8, 20):
+        c.put(3, r, 0xB3, 8)
+        c.put(76, r, 0xB3, 8)
+        c.put(78, r, 0xB3, 8)
+        c.put(77, r, 0xFA, 9 if (r - 8) % 2 == 0 else 1)
+    stars(c, 1, 21, 80, 23, 18, 9)
+    ornament_rule(c, 27, 80, 24, caps="right", dots=False)
+    status_hint(c, 25, "   [~] - quickhelp · [esc] - back to main menu")
+    clear_areas(c, [(4, 8, 75, 19), (3, 6, 78, 6), (3, 24, 24, 24)])
+    return c
+
+
+# ---------------------------------------------------------------- screen 7
+def floppy_fn(x0, y0, size, body, shutter):
+    """A 3.5-inch disk seen face on, as a colour function."""
+    def fn(x, y):
+        u, v = (x - x0) / size, (y - y0) / size
+        if not (0 <= u <= 1 and 0 <= v <= 1) or (u > 0.9 and v < 0.1):
+            return None
+        light = 0.75 - 0.35 * (u + v) / 2
+        if 0.25 < u < 0.75 and v < 0.36:
+            return mix((0, 0, 0), PALETTE[shutter], 0.6 + 0.4 * (1 - u))
+        if 0.18 < u < 0.82 and 0.52 < v < 0.98:
+            return mix(PALETTE[15], PALETTE[7], v)
+        return mix((0, 0, 0), PALETTE[body], light + 0.3)
+    return fn
+
+
+def pack_reviews():
+    """The pack-review list. The program opens and blanks a panel at
+    columns 33-48 of rows 6-19 and writes the group names there (rows 6-16);
+    row 25 holds the status line (from column 22) and the clock (columns 3-24)."""
+    c = Canvas()
+    w = L.word_width("pack reviews", L.SMALL)
+    L.draw_logo(c, "pack reviews", (80 - w) // 2, 1, L.SMALL, L.WARM)
+    stars(c, 1, 5, 30, 24, 30, 13)
+    stars(c, 51, 5, 80, 24, 30, 14)
+    for k, (x, y, body) in enumerate(((3, 14, 1), (9, 18, 5), (15, 22, 4))):
+        c.render(1, 6, 30, 21, floppy_fn(x, y, 13.0, body, 7), [0, 1, 5, 4, 7, 8, 15, 9, 13, 12],
+                 [0, 1, 5, 4, 7])
+    c.pipe(3, 22, "|08eleven packs|07, piece by piece")
+    big = L.scaled(L.SMALL, 2)
+    L.draw_logo(c, "11", 57, 11, big, L.Style([13, 13, 5, 5, 5], 15, 13, 5, 8))
+    c.pipe(54, 17, "|08[|15r|07ated|08]  |14■■■■|06■")
+    c.pipe(54, 18, "|08[|15g|07roups|08] |07eleven")
+    c.pipe(54, 19, "|08[|15p|07ieces|08] |07all of them")
+    frame_sides(c, 31, 50, 5, 21)
+    c.hline(31, 50, 22, 0xC4, 8)
+    c.put(31, 22, 0xC0, 8)
+    c.put(50, 22, 0xD9, 8)
+    horizon(c, 23, colours=(4, 12, 14), reach=(0.12, 0.6, 0.88))
+    for col in range(1, 81):
+        if c.get(col, 24)[0] in (LIGHT, MEDIUM):
+            c.put(col, 24, c.get(col, 24)[0], 4, 0)
+    clear_areas(c, [(32, 5, 49, 21), (1, 25, 80, 25)])
+    return c
+
+
+# ---------------------------------------------------------------- screen 9
+def top_ten():
+    """The top-ten menu. Entries are written at column 3 of rows 8-19 with
+    the bar across columns 3-74; the picture marks the same rows' places at
+    its edges and carries a caption on rows 24 and 25. Bit 7 is never set
+    (blinking is back on after this menu)."""
+    c = Canvas()
+    w = L.word_width("top ten!", L.BIG, spacing=1)
+    L.draw_logo(c, "top ten!", (80 - w) // 2, 1, L.BIG, L.WARM, spacing=1)
+    ornament_rule(c, 1, 80, 7, colours=(12, 4), caps="both", dots=False)
+    for r in range(8, 20):
+        k = r - 7
+        c.put_cell(1, r, ramp_cell(RAMP_WARM, 0.9 - 0.05 * k, 1, r, dithered=False))
+        c.put(2, r, 0xB3, 8)
+        c.put(75, r, 0xB3, 8)
+        if k <= 10:
+            c.pipe(76, r, "|08#|%02d%2d" % (14 if k <= 3 else 12 if k <= 6 else 6, k))
+        elif k == 12:
+            c.pipe(76, r, "|08≡|07sum")
+    ornament_rule(c, 1, 80, 20, colours=(12, 4), caps="both", dots=False)
+    stars(c, 1, 21, 80, 22, 20, 17)
+    c.pipe(3, 24, "|07enter shows the piece full screen|08, |07the summary tells why we chose it")
+    status_hint(c, 25, "   [enter] - view · [esc] - back to main menu")
+    clear_areas(c, [(3, 8, 74, 19)])
+    return c
+
+
+SCREENS = {0: main_menu, 1: reader, 2: main_menu_help, 3: reader_help, 4: end_screen,
+           6: scene_articles, 7: pack_reviews, 9: top_ten}
 
 if __name__ == "__main__":
     target = sys.argv[1]
