@@ -290,5 +290,60 @@ TEST(MainMenu, QuickHelpFromF2HandsItsKeyToTheNextPress) {
     EXPECT_EQ(highlighted_slots(back), std::vector<int>{1});
 }
 
+struct GroupsPageCase {
+    std::vector<const char*> keys;
+    const char* trace; // what the keys start ("" for nothing)
+    bool help_page;    // the main-menu help page shows
+    const char* close; // the key that ends what they started ("" for nothing)
+};
+
+class MainMenuGroupsPage : public ::testing::TestWithParam<GroupsPageCase> {};
+
+// The top-ten-groups page has its own key loop: F1 shows the main-menu help
+// page, the quick help hands back only the options, the saver and Esc, and
+// Esc leaves the page for the menu.
+TEST_P(MainMenuGroupsPage, AnswersItsOwnKeys) {
+    const GroupsPageCase& c = GetParam();
+    testing::ScratchDir dir;
+    KeyScript script(dir);
+    script.wait(menu_ready_ms).keys({"Down", "Down", "Down"}, 30).key("Enter").wait(500);
+    script.cells("page.bin");
+    for (const char* key : c.keys) {
+        script.key(key).wait(200);
+    }
+    script.wait(500).cells("after.bin");
+    if (std::string(c.close).empty()) {
+        script.key("x"); // an unused key, which the page only answers by waiting again
+    } else {
+        script.key(c.close);
+    }
+    script.wait(900).cells("again.bin");
+    script.key("Esc").wait(1500).cells("menu.bin").key("Esc").wait(1500).key("Esc").wait(100);
+    const auto run = testing::run_menus(dir, menu_with(false), script);
+    ASSERT_EQ(run.status, 0);
+    const TextScreen page = cells_dump(dir, "page.bin");
+    EXPECT_TRUE(row_shows(page, 6, "top ten groups of the issue, by pack average"));
+    const TextScreen after = cells_dump(dir, "after.bin");
+    if (c.help_page) {
+        EXPECT_EQ(testing::screen_diff(after, ScreenBank[screen_index::main_menu_help]), "");
+    } else if (std::string(c.trace).empty()) {
+        EXPECT_EQ(testing::screen_diff(after, page), "");
+    } else {
+        EXPECT_EQ(trace_count(run, c.trace), 1);
+    }
+    // Once what the keys started has ended, the page is as it was.
+    EXPECT_EQ(testing::screen_diff_but_clock(cells_dump(dir, "again.bin"), page, 24), "");
+    EXPECT_EQ(highlighted_slots(cells_dump(dir, "menu.bin")), std::vector<int>{6});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MainMenuGroupsPage,
+    ::testing::Values(GroupsPageCase{{"F1"}, "", true, "Space"},
+                      GroupsPageCase{{";"}, "", true, "Space"},
+                      GroupsPageCase{{"`", "F1"}, "", false, ""},
+                      GroupsPageCase{{"~", "Alt+O"}, "options menu open", false, "Esc"},
+                      GroupsPageCase{{"Alt+S"}, "saver sine-dot start", false, "Space"},
+                      GroupsPageCase{{"Up", "Enter", "Right"}, "", false, ""}));
+
 } // namespace
 } // namespace vorlane
