@@ -424,7 +424,88 @@ def top_ten():
     return c
 
 
-SCREENS = {0: main_menu, 1: reader, 2: main_menu_help, 3: reader_help, 4: end_screen,
+# ---------------------------------------------------------------- screen 8
+def hidden_picture():
+    """The hidden picture: a whole screen, a lighthouse under a full moon."""
+    c = Canvas()
+    horizon_y = 31.0
+    moon_x, moon_y, moon_r = 57.0, 11.0, 6.5
+    moon = sphere(moon_x, moon_y, moon_r, [7, 7, 15, 15], light=(-0.3, -0.3, 0.9), ambient=0.5)
+    rng = random.Random(8)
+    ripples = [(rng.uniform(0, 80), rng.uniform(horizon_y + 1, 50), rng.uniform(2, 9))
+               for _ in range(30)]
+
+    def rock_top(x):
+        return horizon_y + 2.0 - 8.0 * math.exp(-((x - 16.0) / 10.0) ** 2) \
+            - 1.2 * math.sin(x * 0.9) * math.exp(-((x - 16.0) / 8.0) ** 2)
+
+    def rock(x, y):
+        # The island: a hump on the left with the lighthouse on it; under the
+        # waterline its reflection.
+        top = rock_top(x)
+        return top < horizon_y + 1.0 and top < y < horizon_y + 1.0
+
+    def tower(x, y):
+        # A tapering tower from y 8 to the rock, striped red and white.
+        if not (9.0 <= y <= 27.0):
+            return None
+        half = 1.4 + (y - 9.0) * 0.08
+        if abs(x - 17.0) > half:
+            return None
+        stripe = int((y - 9.0) / 3.0) % 2
+        side = 0.55 + 0.45 * (1 - (x - 17.0 + half) / (2 * half))
+        return mix((0, 0, 0), PALETTE[15 if stripe else 12], side)
+
+    def fn(x, y):
+        # The lamp room and its beam.
+        if 6.0 <= y < 9.0 and abs(x - 17.0) < 1.6:
+            return PALETTE[14]
+        if 5.0 <= y < 6.0 and abs(x - 17.0) < 1.1:
+            return PALETTE[4]
+        t = tower(x, y)
+        if t is not None:
+            return t
+        if rock(x, y):
+            edge = rock(x, y - 1.2)
+            if not edge:
+                return PALETTE[7] if x < 16 else PALETTE[8]
+            return mix(PALETTE[8], PALETTE[0], 0.35 + 0.5 * ((x - 4) / 26.0))
+        if y < horizon_y:
+            d = math.hypot(x - moon_x, (y - moon_y))
+            m = moon(x, y)
+            if m is not None:
+                return m
+            sky = ramp_rgb([0, 0, 1, 1, 9], (y / horizon_y) ** 1.8 * 0.7)
+            glow = max(0.0, 1 - (d - moon_r) / 14.0) ** 2 * 0.55
+            base = mix(sky, PALETTE[9], glow)
+            return base
+        # The sea: darker with depth, the moon's road broken by ripples.
+        depth = (y - horizon_y) / (50 - horizon_y)
+        sea = ramp_rgb([1, 0, 0], 0.5 + depth * 0.45)
+        mirror = 2 * horizon_y + 2.0 - y
+        if rock_top(x) < horizon_y + 1.0 and mirror > rock_top(x) and y < horizon_y + 9:
+            sea = mix(sea, (0, 0, 0), 0.6)
+        road = math.exp(-((x - moon_x) / (2.0 + 9.0 * depth)) ** 2)
+        wave = 0.5 + 0.5 * math.sin(y * 2.7 + math.sin(x * 0.35) * 2.0)
+        light = road * wave * (1.0 - 0.4 * depth)
+        for rx, ry, rw in ripples:
+            if abs(y - ry) < 0.5 and abs(x - rx) < rw:
+                light = max(light, 0.22 * (1 - abs(x - rx) / rw))
+        return mix(sea, ramp_rgb([1, 9, 11, 15], light), min(1.0, light * 1.4))
+
+    c.render(1, 1, 80, 16, fn, [0, 1, 9, 11, 15, 8, 7, 3, 14, 12, 4], [0, 1, 3, 4, 7])
+    c.render(1, 17, 80, 25, fn, [0, 1, 9, 11, 15], [0, 1])
+    rng = random.Random(21)
+    for _ in range(60):
+        col, row = rng.randint(1, 80), rng.randint(1, 13)
+        ch, fg, bg = c.get(col, row)
+        if ch == BLANK and bg == 0 and math.hypot(col - moon_x, (row * 2 - moon_y)) > 12:
+            c.put(col, row, rng.choice([0xFA, 0xFA, 0xF9, 0x07, 0x2B]), rng.choice([8, 7, 15, 9]), 0)
+    c.pipe(63, 25, "|08velko |07by |09kes|11trune")
+    return c
+
+
+SCREENS = {0: main_menu, 8: hidden_picture, 1: reader, 2: main_menu_help, 3: reader_help, 4: end_screen,
            6: scene_articles, 7: pack_reviews, 9: top_ten}
 
 if __name__ == "__main__":
