@@ -385,10 +385,15 @@ int main(int argc, char** argv) {
         if (!write_bytes(fs::path(output) / "vorlane.001", pack(*text, masked))) {
             return 1;
         }
+        // The gallery comes with its ten pieces; while some are still missing the
+        // issue is built without it (and the gallery viewer says it is missing).
         const auto art = gallery_pieces(issue_dir);
-        return art.empty()
-                   ? 0
-                   : gallery(art, (fs::path(output) / "vorlane.002").string(), false, false);
+        if (art.size() < vorlane::GalleryRows.size()) {
+            std::printf("vorlane-issue: %zu of the 10 gallery pieces in %s; no vorlane.002 yet\n",
+                        art.size(), (fs::path(issue_dir) / "gallery").c_str());
+            return 0;
+        }
+        return gallery(art, (fs::path(output) / "vorlane.002").string(), false, false);
     }
     return 2;
 }
