@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <variant>
 
+#include "data/font_bank.h"
 #include "frontends/headless/dumps.h"
 #include "frontends/headless/headless_host.h"
 #include "frontends/headless/launch_options.h"
@@ -62,7 +63,7 @@ int run(const LaunchOptions& options) {
 
     Machine machine(machine_profile(options, display));
     // The fonts the trace and the state dump name by number.
-    machine.known_fonts = {StandardFont8x16};
+    machine.known_fonts = {font_entry(0), font_entry(1), font_entry(2), font_entry(3)};
     if (options.trace && !machine.trace.open(*options.trace)) {
         std::cerr << "vorlane: cannot write the trace '" << *options.trace << "'\n";
         return bad_usage_status;
