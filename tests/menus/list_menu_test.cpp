@@ -268,5 +268,21 @@ TEST(ListMenu, ClockRowsAndTheClockBlankedAfterTheOptions) {
     EXPECT_EQ(trace_count(run, "options menu open"), 1);
 }
 
+// The list keeps the main menu's screen in one heap block and an article
+// needs a second: with room for one only, Enter stops the program with the
+// heap-overflow report (run-time error 203) instead of opening the article.
+TEST(ListMenu, NoRoomForTheSecondScreenSaveIsAHeapOverflow) {
+    testing::ScratchDir dir;
+    testing::write_issue(dir);
+    testing::MenuSetup setup = menu_with(false);
+    setup.heap_bytes = 6000;
+    KeyScript script(dir);
+    open_list(script, Articles).cells("list.bin").key("Enter").wait(settle_ms);
+    const auto run = testing::run_menus(dir, setup, script);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(trace_count(run, "error report 203"), 1);
+    EXPECT_EQ(highlighted_entries(Articles, cells_dump(dir, "list.bin")), std::vector<int>{1});
+}
+
 } // namespace
 } // namespace vorlane

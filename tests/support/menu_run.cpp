@@ -7,6 +7,7 @@
 #include "menus/main_menu.h"
 #include "platform/console.h"
 #include "screen/palette.h"
+#include "startup/error_report.h"
 #include "startup/services.h"
 
 namespace vorlane::testing {
@@ -23,6 +24,7 @@ Settings quiet_settings() {
 }
 
 void menu_entry() {
+    install_error_report();
     init_screen();
     settings = menu_setup.settings;
     fade_out();
@@ -108,6 +110,11 @@ RunResult run_menus(const ScratchDir& dir, const MenuSetup& setup, const KeyScri
     RunOptions options;
     options.entry = menu_entry;
     options.script = script.str();
+    if (setup.heap_bytes != 0) {
+        options.profile = [bytes = setup.heap_bytes](MachineProfile& profile) {
+            profile.heap_bytes = bytes;
+        };
+    }
     return run_magazine(dir, options);
 }
 

@@ -19,14 +19,16 @@ namespace vorlane::testing {
 struct MenuSetup {
     Settings settings;
     void (*body)() = nullptr;
+    std::uint32_t heap_bytes = 0; // the machine's heap; 0 for the default
 };
 extern MenuSetup menu_setup;
 
 // The settings of a test run: no animation, no clock, no saver, no music.
 Settings quiet_settings();
 
-// The program entry for menu tests: the screen set up as at start-up, the
-// settings of `menu_setup`, the palette faded out, then the body.
+// The program entry for menu tests: the error report installed and the
+// screen set up as at start-up, the settings of `menu_setup`, the palette
+// faded out, then the body.
 void menu_entry();
 
 // The first line of section `name` in the working copy, and the first
