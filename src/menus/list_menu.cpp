@@ -23,7 +23,6 @@ namespace {
 
 struct ListLayout {
     const EntryTable& entries;
-    int background;                // ScreenBank index
     int column;                    // of every entry
     int top;                       // entry i on row top + i
     int bar_cells;                 // blanks of the highlight bar before the entry
@@ -35,10 +34,26 @@ struct ListLayout {
     bool status_line;              // the menu writes its own status line
 };
 
-const ListLayout ArticleLayout{
-    ArticleEntries, screen_index::scene_articles, 4, 7, 72, 2, 24, 3, 3, article_kind, false};
-const ListLayout ReviewLayout{
-    ReviewEntries, screen_index::pack_reviews, 33, 5, 0, 1, 25, 1, 1, review_kind, true};
+const ListLayout ArticleLayout{.entries = ArticleEntries,
+                               .column = 4,
+                               .top = 7,
+                               .bar_cells = 72,
+                               .clock_row_choice = 2,
+                               .clock_row = 24,
+                               .help_kind = 3,
+                               .first_section = 3,
+                               .section_kind = article_kind,
+                               .status_line = false};
+const ListLayout ReviewLayout{.entries = ReviewEntries,
+                              .column = 33,
+                              .top = 5,
+                              .bar_cells = 0,
+                              .clock_row_choice = 1,
+                              .clock_row = 25,
+                              .help_kind = 1,
+                              .first_section = 1,
+                              .section_kind = review_kind,
+                              .status_line = true};
 
 constexpr std::string_view article_title = "|15scene articles|07!";
 constexpr int title_row = 6;
