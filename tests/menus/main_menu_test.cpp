@@ -120,7 +120,8 @@ struct EntryCase {
     const char* name;
     int downs;         // Down presses from "editor notes"
     const char* open;  // Enter or Right
-    const char* shows; // a text the opened screen shows
+    const char* shows; // a text the opened screen shows, or "" when it is
+    int picture = -1;  // this ScreenBank picture as it is
 };
 
 class MainMenuEntry : public ::testing::TestWithParam<std::tuple<EntryCase, bool>> {};
@@ -141,7 +142,13 @@ TEST_P(MainMenuEntry, OpensItsScreenAndComesBackAsItWas) {
     const auto run = testing::run_menus(dir, menu_with(animation), script);
     ASSERT_EQ(run.status, 0);
     const TextScreen opened = cells_dump(dir, "opened.bin");
-    EXPECT_NE(testing::row_showing(opened, entry.shows), 0) << entry.name;
+    if (entry.picture >= 0) {
+        EXPECT_EQ(testing::screen_diff(opened, ScreenBank[static_cast<std::size_t>(entry.picture)]),
+                  "")
+            << entry.name;
+    } else {
+        EXPECT_NE(testing::row_showing(opened, entry.shows), 0) << entry.name;
+    }
     const TextScreen before = cells_dump(dir, "before.bin");
     EXPECT_EQ(testing::screen_diff_but_clock(cells_dump(dir, "back.bin"), before, 25), "")
         << entry.name;
@@ -154,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(EntryCase{"editor notes", 0, "Enter", "marker of article0"},
                           EntryCase{"scene articles", 1, "Right", "scene articles!"},
                           EntryCase{"pack reviews", 2, "Enter", "cinderhouse"},
-                          EntryCase{"top ten groups", 3, "Right", "by pack average"},
+                          EntryCase{"top ten groups", 3, "Right", "", screen_index::top_ten_groups},
                           EntryCase{"top ten", 4, "Enter", "letter #10"},
                           EntryCase{"member listing", 5, "Right", "marker of article1"},
                           EntryCase{"sites info", 6, "Enter", "marker of article2"}),
@@ -322,7 +329,7 @@ TEST_P(MainMenuGroupsPage, AnswersItsOwnKeys) {
     const auto run = testing::run_menus(dir, menu_with(false), script);
     ASSERT_EQ(run.status, 0);
     const TextScreen page = cells_dump(dir, "page.bin");
-    EXPECT_TRUE(row_shows(page, 6, "top ten groups of the issue, by pack average"));
+    EXPECT_EQ(testing::screen_diff(page, ScreenBank[screen_index::top_ten_groups]), "");
     const TextScreen after = cells_dump(dir, "after.bin");
     if (c.help_page) {
         EXPECT_EQ(testing::screen_diff(after, ScreenBank[screen_index::main_menu_help]), "");

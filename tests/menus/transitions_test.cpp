@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/screen_bank.h"
 #include "support/menu_run.h"
 
 namespace vorlane {
@@ -41,6 +42,26 @@ Check text_on_rows(std::string text, int first, int last) {
                    ? std::string()
                    : "\"" + text + "\" on row " + std::to_string(row) + ", not " +
                          std::to_string(first) + "-" + std::to_string(last);
+    };
+}
+
+// Row `picture_row` of a ScreenBank picture is shown, whole, on one of the rows.
+Check picture_row_on_rows(int picture, int picture_row, int first, int last) {
+    return [=](const TextScreen& shown, const TextScreen&) {
+        const TextScreen& source = ScreenBank[static_cast<std::size_t>(picture)];
+        for (int row = first; row <= last; ++row) {
+            bool same = true;
+            for (int column = 1; column <= 80 && same; ++column) {
+                same =
+                    row_text(shown, row, column, 1) == row_text(source, picture_row, column, 1) &&
+                    attribute_at(shown, column, row) == attribute_at(source, column, picture_row);
+            }
+            if (same) {
+                return std::string();
+            }
+        }
+        return "picture row " + std::to_string(picture_row) + " not on rows " +
+               std::to_string(first) + "-" + std::to_string(last);
     };
 }
 
@@ -175,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {"Down"},
                        "Enter",
                        true,
-                       {{385, text_on_rows("back to main menu", 10, 14)},
+                       {{385, picture_row_on_rows(screen_index::scene_articles, 25, 10, 14)},
                         {700, text_on_rows("scene articles!", 6, 6)}}},
         TransitionCase{"articles slide back",
                        {"Down", "Enter"},
@@ -233,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "Enter",
                        true,
                        {{125, text_on_rows("editor notes", 6, 6)},
-                        {700, text_on_rows("by pack average", 4, 8)}}},
+                        {700, picture_row_on_rows(screen_index::top_ten_groups, 6, 6, 6)}}},
         TransitionCase{"groups wipe back",
                        {"Down", "Down", "Down", "Enter"},
                        "Esc",
