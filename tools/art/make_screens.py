@@ -505,7 +505,74 @@ def hidden_picture():
     return c
 
 
-SCREENS = {0: main_menu, 8: hidden_picture, 1: reader, 2: main_menu_help, 3: reader_help, 4: end_screen,
+# ---------------------------------------------------------------- screen 5
+ISSUE_SECTIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "issue",
+                              "sections")
+
+
+def strip_codes(line):
+    out = []
+    i = 0
+    while i < len(line):
+        if line[i] == "|" and line[i + 1:i + 3].isdigit():
+            i += 3
+            continue
+        out.append(line[i])
+        i += 1
+    return "".join(out)
+
+
+def group_ranking(folder=ISSUE_SECTIONS):
+    """The reviewed groups and their pack averages (the mean of the pieces'
+    ratings) from the issue's pack sections, best first."""
+    ranking = []
+    for k in range(1, 12):
+        with open(os.path.join(folder, "pack%d.txt" % k), encoding="utf-8") as f:
+            lines = [strip_codes(line.rstrip("\r\n")) for line in f]
+        group = lines[1].split("·")[0].strip()
+        average = next(float(line.split()[-1]) for line in lines
+                       if line.strip().startswith("piece average"))
+        ranking.append((group, average))
+    return sorted(ranking, key=lambda g: -g[1])
+
+
+def top_ten_groups():
+    """The top-ten-groups page: the ten best of the issue's reviewed groups
+    by pack average, drawn into the picture. The clock goes on columns 3-24
+    of row 24; row 25 is this page's own key hint."""
+    c = Canvas()
+    w = L.word_width("top groups", L.SMALL)
+    L.draw_logo(c, "top groups", 4, 0, L.SMALL, L.WARM)
+    c.pipe(4 + w + 3, 2, "|08· |07ten best groups")
+    c.pipe(4 + w + 3, 3, "|08· |07by pack average")
+    ornament_rule(c, 1, 80, 5, colours=(12, 4), caps="both", dots=False)
+    c.pipe(5, 6, "|08##  group               average of the pieces")
+    ranking = group_ranking()[:10]
+    top = ranking[0][1]
+    for i, (group, average) in enumerate(ranking):
+        row = 8 + i + (i // 5)
+        colour = 15 if i < 3 else 7
+        c.pipe(5, row, "|08%02d  |%02d%s" % (i + 1, colour, group))
+        c.text(9 + len(group) + 1, row, "." * (25 - len(group) - 5), 8)
+        # A bar as long as the average, brighter towards its end.
+        length = average / 10.0 * 36.0
+        full = int(length)
+        for k in range(full):
+            t = k / 36.0
+            c.put_cell(30 + k, row, ramp_cell(RAMP_WARM if i < 5 else RAMP_PURPLE,
+                                              0.25 + 0.7 * t * (average / top), 30 + k, row, False))
+        if length - full >= 0.5:
+            c.put(30 + full, row, LEFT, 4 if i < 5 else 5, 0)
+        c.pipe(68, row, "|%02d%.2f" % (14 if i == 0 else 12 if i < 3 else 7, average))
+    c.pipe(5, 20, "|08eleven groups reviewed in this issue|07, |08the best ten of them ranked")
+    ornament_rule(c, 1, 80, 22, colours=(12, 4), caps="both", dots=False)
+    ornament_rule(c, 27, 80, 24, colours=(12, 4), caps="right", dots=False)
+    status_hint(c, 25, "   [~] - quickhelp · [esc] - back to main menu")
+    clear_areas(c, [(3, 24, 24, 24)])
+    return c
+
+
+SCREENS = {0: main_menu, 5: top_ten_groups, 8: hidden_picture, 1: reader, 2: main_menu_help, 3: reader_help, 4: end_screen,
            6: scene_articles, 7: pack_reviews, 9: top_ten}
 
 if __name__ == "__main__":
