@@ -514,32 +514,21 @@ void TextFile::assign(std::string_view name) {
 }
 
 void TextFile::reset() {
-    if (is_open() && output_) {
-        flush();
-    }
-    handle_.close();
-    output_ = false;
-    buffer_.clear();
-    buffer_pos_ = 0;
-    at_end_ = false;
-    if (!assigned_) {
-        current_dos().io_failure(dos_error::file_not_assigned);
-        return;
-    }
-    OpenedFile file = current_dos().open(name_, OpenMode::read);
-    if (file.error != 0) {
-        current_dos().io_failure(file.error);
-        return;
-    }
-    handle_ = std::move(file.handle);
+    open_as(OpenMode::read);
 }
 
 void TextFile::rewrite() {
+    open_as(OpenMode::create);
+}
+
+// Opens the assigned file afresh, for reading or for writing; whatever the
+// file held buffered for writing is written out first.
+void TextFile::open_as(OpenMode mode) {
     if (is_open() && output_) {
         flush();
     }
     handle_.close();
-    output_ = true;
+    output_ = mode == OpenMode::create;
     buffer_.clear();
     buffer_pos_ = 0;
     at_end_ = false;
@@ -547,7 +536,7 @@ void TextFile::rewrite() {
         current_dos().io_failure(dos_error::file_not_assigned);
         return;
     }
-    OpenedFile file = current_dos().open(name_, OpenMode::create);
+    OpenedFile file = current_dos().open(name_, mode);
     if (file.error != 0) {
         current_dos().io_failure(file.error);
         return;

@@ -191,6 +191,7 @@ class TextFile {
     void write_line(std::string_view text); // text and CR LF
 
   private:
+    void open_as(OpenMode mode);
     static constexpr std::size_t read_chunk = 4096;  // bytes fetched from the host at a time
     static constexpr std::size_t write_buffer = 128; // the run time's text buffer
 
