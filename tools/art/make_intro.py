@@ -24,8 +24,10 @@ ROWS = 96
 CLOSING = 71          # first row of the closing screen (0-based)
 HORIZON_Y = 2 * 66.0  # the sea's edge, picture units (two a row)
 
-CREDITS = [("editor", "wren"), ("code", "ohmbrace"), ("art", "kestrune"),
-           ("music", "larkspur"), ("fonts", "ironpetal"), ("texts", "the staff")]
+# The staff of the issue, as its member list names them.
+CREDITS = [("editor in chief", "kestrune"), ("co-editor", "tallowmere"),
+           ("reviews", "pinfeather, lathwick"), ("layout", "gravelsong"),
+           ("boards", "mirefinch"), ("articles", "twelve guest writers")]
 
 
 def ridge(x, base, height, seed):
@@ -85,12 +87,12 @@ def closing(c, top):
     c.box(20, box_top, 61, box_top + len(CREDITS) + 3, fg=8)
     c.put(20, box_top, 0xDA, 9)
     c.put(61, box_top + len(CREDITS) + 3, 0xD9, 1)
-    c.pipe(23, box_top, "|08┤ |15credits |08├")
+    c.pipe(23, box_top, "|08┤ |15credits |08· |07vorlane staff |08├")
     for i, (role, name) in enumerate(CREDITS):
         row = box_top + 2 + i
         c.text(24, row, role, 7)
         c.text(24 + len(role) + 1, row, "." * (16 - len(role)), 8)
-        c.pipe(42, row, "|09" + name + " |08[|15vorlane|08]")
+        c.pipe(42, row, "|09" + name)
     S.ornament_rule(c, 1, 80, top + 23, caps="both", dots=False)
     c.pipe(31, top + 23, "|08┤ |07enjoy the issue |08├")
 

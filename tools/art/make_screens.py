@@ -185,7 +185,7 @@ def reader_emblem(c):
     L.draw_logo(c, "v", 1, 1, L.BIG, L.BLUE)
     c.render(11, 1, 15, 5, moon_fn(13.5, 4.5, 3.6, [0, 8, 7, 15], phase=0.5), [0, 8, 7, 15],
              [0, 7])
-    c.pipe(11, 6, "|08─|09v|011|08.|070")
+    c.pipe(11, 6, "|08─|03e|11m|03ag")
 
 
 def reader():
