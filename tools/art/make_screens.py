@@ -66,13 +66,6 @@ def frame_sides(c, c0, c1, r0, r1, fg=8, tips=True):
             c.put(col, r1 + 1, UPPER, 8)
 
 
-def bottom_band(c, row, ramp=RAMP_BLUE, seed=3):
-    """A floor of shaded cells across the screen that brightens in the middle."""
-    for col in range(1, 81):
-        t = 1 - abs(col - 40.5) / 40.0
-        c.put_cell(col, row, ramp_cell(ramp, 0.15 + 0.45 * t, col, row))
-
-
 def horizon(c, row, colours=(1, 9, 11), reach=(0.12, 0.6, 0.88)):
     """A horizon line: a half block that brightens towards the middle, and a
     faint glow under it."""
