@@ -804,3 +804,50 @@ def save(art, path, title, author, group):
 
 def rng(seed):
     return random.Random(seed)
+
+
+# ---- light on shapes -----------------------------------------------------------
+
+def distance_field(mask):
+    """Chamfer distance (in pixels) from each mask pixel to the outside."""
+    INF = 10 ** 9
+    d = {p: INF for p in mask}
+    order = sorted(d)
+    steps_a = ((-1, 0, 1.0), (0, -1, 1.0), (-1, -1, 1.41), (1, -1, 1.41))
+    steps_b = ((1, 0, 1.0), (0, 1, 1.0), (1, 1, 1.41), (-1, 1, 1.41))
+    for passes, seq in ((steps_a, sorted(order, key=lambda p: (p[1], p[0]))),
+                        (steps_b, sorted(order, key=lambda p: (-p[1], -p[0])))):
+        for p in seq:
+            best = d[p]
+            for dx, dy, w in passes:
+                q = (p[0] + dx, p[1] + dy)
+                dq = d.get(q, 0.0)
+                if dq + w < best:
+                    best = dq + w
+            d[p] = best
+    return d
+
+
+def pillow(mask, depth=6.0):
+    """Surface normals of a mask blown up like a cushion: flat inside once
+    `depth` pixels from the edge, curving down to the outline."""
+    dist = distance_field(mask)
+
+    def h(p):
+        v = dist.get(p, 0.0)
+        t = min(v, depth) / depth
+        return depth * math.sqrt(max(0.0, 1 - (1 - t) ** 2))
+    normals = {}
+    for p in mask:
+        x, y = p
+        nx = h((x - 1, y)) - h((x + 1, y))
+        ny = h((x, y - 1)) - h((x, y + 1))
+        nz = 2.0
+        n = math.sqrt(nx * nx + ny * ny + nz * nz)
+        normals[p] = (nx / n, ny / n, nz / n)
+    return normals
+
+
+def lambert(normal, lx, ly, lz):
+    n = math.sqrt(lx * lx + ly * ly + lz * lz) or 1.0
+    return max(0.0, (normal[0] * lx + normal[1] * ly + normal[2] * lz) / n)
