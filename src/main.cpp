@@ -12,6 +12,7 @@
 #include "frontends/headless/headless_host.h"
 #include "frontends/headless/launch_options.h"
 #include "frontends/headless/script.h"
+#include "frontends/headless/wav.h"
 #include "frontends/sdl/sdl_frontend.h"
 #include "platform/machine.h"
 #include "platform/vga.h"
@@ -69,9 +70,19 @@ int run(const LaunchOptions& options) {
         return bad_usage_status;
     }
 
+    // --wav: the sound card heard in machine time.
+    HeadlessSound sound(machine);
+    if (options.wav && !sound.open(*options.wav)) {
+        std::cerr << "vorlane: cannot write the sound file '" << *options.wav << "'\n";
+        return bad_usage_status;
+    }
+
     int status = 0;
     if (display == Display::headless) {
         status = run_headless(machine, vorlane_main, std::move(script));
+        if (options.wav && !sound.finish()) {
+            std::cerr << "vorlane: cannot write the sound file '" << *options.wav << "'\n";
+        }
     } else {
         WindowOptions window;
         window.scale = options.scale;

@@ -12,3 +12,19 @@ endforeach()
 vorlane_embed(AnimationFrames data/pictures.h 4000 ${frames})
 vorlane_embed(IntroPicture data/pictures.h 0 ${CMAKE_SOURCE_DIR}/src/data/screens/intro.bin)
 vorlane_embed(SetupBackground data/pictures.h 4000 ${CMAKE_SOURCE_DIR}/src/data/screens/setup.bin)
+
+# The song bank: each song source compiled by vorlane-songc into a RAD 1.0
+# module of its exact size, then embedded.
+set(VORLANE_SONGS ${CMAKE_BINARY_DIR}/songs)
+file(MAKE_DIRECTORY ${VORLANE_SONGS})
+foreach(k RANGE 1 4)
+  set(source ${CMAKE_SOURCE_DIR}/src/data/songs/module${k}.song)
+  set(module ${VORLANE_SONGS}/module${k}.rad)
+  add_custom_command(
+    OUTPUT ${module}
+    COMMAND vorlane-songc ${source} ${module}
+    DEPENDS vorlane-songc ${source}
+    COMMENT "Compiling song module ${k}"
+    VERBATIM)
+  vorlane_embed(SongModule${k} data/song_bank.h 0 ${module})
+endforeach()

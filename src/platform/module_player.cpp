@@ -588,6 +588,11 @@ bool module_player_install() {
     return true;
 }
 
+bool module_player_chip_found() {
+    const Installation* inst = current();
+    return inst != nullptr && inst->chip_found;
+}
+
 PlayResult module_player_play(std::span<const std::uint8_t> module) {
     Installation* inst = current();
     if (inst == nullptr) {

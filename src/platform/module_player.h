@@ -118,6 +118,9 @@ bool adlib_chip_present();
 // nothing. False when it did nothing.
 bool module_player_install();
 
+// True when the player is installed and its chip test found the chip.
+bool module_player_chip_found();
+
 // Codes not_installed and no_chip return before anything is stopped; the
 // others after the music that played has been stopped.
 PlayResult module_player_play(std::span<const std::uint8_t> module);

@@ -85,6 +85,10 @@ void declare_options(CLI::App& app, LaunchOptions& options, RawOptions& raw) {
     app.add_option("--time", raw.time, "time of day at power-on (headless default: 00:00:00)")
         ->type_name("HH:MM:SS");
     app.add_option("--trace", options.trace, "write the event trace to FILE")->type_name("FILE");
+    app.add_option("--wav", options.wav,
+                   "write what the sound card plays to FILE as WAV, in machine time (implies "
+                   "headless)")
+        ->type_name("FILE");
     app.add_flag("--no-sound", raw.no_sound, "a machine without a sound card");
     app.add_flag("--no-vga", raw.no_vga, "a machine without a VGA adapter");
     app.add_option("--windows", raw.windows,
@@ -123,7 +127,10 @@ LaunchRequest resolve_options(LaunchOptions options, const RawOptions& raw, cons
     if (options.script && options.display == Display::sdl) {
         return bad_option("--script plays only on the headless display");
     }
-    if (options.script) {
+    if (options.wav && options.display == Display::sdl) {
+        return bad_option("--wav records only on the headless display");
+    }
+    if (options.script || options.wav) {
         options.display = Display::headless;
     }
     options.sound = !raw.no_sound;

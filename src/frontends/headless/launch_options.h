@@ -21,6 +21,7 @@ struct LaunchOptions {
     std::optional<std::string> script;
     std::optional<std::uint32_t> start_time_seconds; // --time
     std::optional<std::string> trace;
+    std::optional<std::string> wav; // the sound card's output as a WAV file (headless)
     bool sound = true;
     bool vga = true;
     std::optional<WindowsVersion> windows;

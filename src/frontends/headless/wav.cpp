@@ -1,0 +1,143 @@
+#include "frontends/headless/wav.h"
+
+#include <array>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/module_player.h"
+#include "platform/opl2.h"
+
+namespace vorlane {
+
+namespace {
+
+constexpr std::size_t header_bytes = 44;
+constexpr int bits_per_sample = 16;
+constexpr int channels = 1;
+constexpr std::uint64_t microseconds = 1'000'000;
+// Samples made in one piece while catching up.
+constexpr std::size_t catch_up_piece = 4096;
+
+void put16(std::array<char, header_bytes>& h, std::size_t at, std::uint32_t v) {
+    h[at] = static_cast<char>(v & 0xFF);
+    h[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+}
+
+void put32(std::array<char, header_bytes>& h, std::size_t at, std::uint32_t v) {
+    put16(h, at, v & 0xFFFF);
+    put16(h, at + 2, v >> 16);
+}
+
+void put_tag(std::array<char, header_bytes>& h, std::size_t at, const char (&tag)[5]) {
+    for (std::size_t k = 0; k < 4; ++k) {
+        h[at + k] = tag[k];
+    }
+}
+
+std::array<char, header_bytes> header(int sample_rate, std::uint32_t data_bytes) {
+    std::array<char, header_bytes> h{};
+    const auto rate = static_cast<std::uint32_t>(sample_rate);
+    const std::uint32_t block = channels * bits_per_sample / 8;
+    put_tag(h, 0, "RIFF");
+    put32(h, 4, 36 + data_bytes);
+    put_tag(h, 8, "WAVE");
+    put_tag(h, 12, "fmt ");
+    put32(h, 16, 16);
+    put16(h, 20, 1); // PCM
+    put16(h, 22, channels);
+    put32(h, 24, rate);
+    put32(h, 28, rate * block);
+    put16(h, 32, block);
+    put16(h, 34, bits_per_sample);
+    put_tag(h, 36, "data");
+    put32(h, 40, data_bytes);
+    return h;
+}
+
+} // namespace
+
+bool WavFile::open(const std::string& path, int sample_rate) {
+    out_.open(path, std::ios::binary | std::ios::trunc);
+    frames_ = 0;
+    const auto h = header(sample_rate, 0);
+    out_.write(h.data(), static_cast<std::streamsize>(h.size()));
+    sample_rate_ = sample_rate;
+    return static_cast<bool>(out_);
+}
+
+void WavFile::append(std::span<const std::int16_t> samples) {
+    std::vector<char> bytes;
+    bytes.reserve(samples.size() * 2);
+    for (const std::int16_t s : samples) {
+        const auto u = static_cast<std::uint16_t>(s);
+        bytes.push_back(static_cast<char>(u & 0xFF));
+        bytes.push_back(static_cast<char>(u >> 8));
+    }
+    out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    frames_ += samples.size();
+}
+
+bool WavFile::close() {
+    if (!out_.is_open()) {
+        return false;
+    }
+    const auto data_bytes = static_cast<std::uint32_t>(frames_ * channels * bits_per_sample / 8);
+    const auto h = header(sample_rate_, data_bytes);
+    out_.seekp(0);
+    out_.write(h.data(), static_cast<std::streamsize>(h.size()));
+    const bool written = static_cast<bool>(out_);
+    out_.close();
+    return written;
+}
+
+HeadlessSound::HeadlessSound(Machine& machine, int sample_rate)
+    : machine_(machine), chip_(std::make_unique<Opl2>(sample_rate)) {}
+
+HeadlessSound::~HeadlessSound() {
+    detach();
+}
+
+bool HeadlessSound::open(const std::string& path) {
+    if (!file_.open(path, chip_->sample_rate())) {
+        return false;
+    }
+    Opl2* chip = chip_.get();
+    machine_.adlib.chip = chip;
+    machine_.adlib.sink = [this, chip](std::uint8_t reg, std::uint8_t value) {
+        catch_up();
+        chip->write(reg, value);
+    };
+    set_module_player_catch_up([this] { catch_up(); });
+    attached_ = true;
+    return true;
+}
+
+void HeadlessSound::catch_up() {
+    const auto rate = static_cast<std::uint64_t>(chip_->sample_rate());
+    const std::uint64_t due = machine_.now_us * rate / microseconds;
+    std::array<std::int16_t, catch_up_piece> samples{};
+    while (file_.frames() < due) {
+        const auto count =
+            static_cast<std::size_t>(std::min<std::uint64_t>(due - file_.frames(), catch_up_piece));
+        chip_->generate(samples.data(), count);
+        file_.append(std::span<const std::int16_t>(samples.data(), count));
+    }
+}
+
+bool HeadlessSound::finish() {
+    catch_up();
+    detach();
+    return file_.close();
+}
+
+void HeadlessSound::detach() {
+    if (!attached_) {
+        return;
+    }
+    machine_.adlib.sink = nullptr;
+    machine_.adlib.chip = nullptr;
+    set_module_player_catch_up({});
+    attached_ = false;
+}
+
+} // namespace vorlane
