@@ -20,10 +20,12 @@ constexpr microseconds key_poll_wait{1000};
 // many such reads in a row, belongs to a loop that only polls the port.
 constexpr microseconds tight_run{20};
 constexpr int tight_polls_before_nap = 32;
-// Such a loop sleeps until this long before the retrace bit changes (its
-// wake-up may be late), at most a millisecond at a time, and not at all
-// when there would be less than the shortest nap to sleep.
-constexpr microseconds retrace_margin{300};
+// Such a loop sleeps until this long before the retrace bit changes, at
+// most a millisecond at a time, and not at all when there would be less than
+// the shortest nap to sleep. The margin is wide: a thread that has slept may
+// wake late, or lose its processor soon after, on a busy or virtual machine,
+// and a retrace lasts only 64 us.
+constexpr microseconds retrace_margin{1000};
 constexpr microseconds shortest_nap{100};
 constexpr microseconds longest_nap{1000};
 // A frame capture spins this long for the lock, then tries every so often.

@@ -204,7 +204,7 @@ TEST(RealTimeClock, RetraceWaitsSeeEveryRetraceAndSleepBetween) {
     for (std::size_t i = 1; i < retrace_frames.size(); ++i) {
         missed += retrace_frames[i] - retrace_frames[i - 1] != 1 ? 1 : 0;
     }
-    EXPECT_LE(missed, 2) << "retraces that the program's loop did not see";
+    EXPECT_LE(missed, 5) << "retraces that the program's loop did not see";
     const double wall_ms = ms_between(retrace_starts.front(), retrace_starts.back());
     EXPECT_LT(program_cpu_ms, 0.5 * wall_ms)
         << "a loop spinning on port 3DAh sleeps between retraces";

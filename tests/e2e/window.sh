@@ -1,0 +1,255 @@
+#!/usr/bin/env bash
+# The window shows what the headless run snapshots. Each fixture script
+# fixtures/window_*.script runs headless, writing its `snap` pictures, and
+# is then typed into `vorlane --display sdl --scale 1` on a virtual X
+# display with xdotool: at every `snap` the window's picture must equal the
+# headless one pixel for pixel (a few tries step over the cursor's
+# blinking). When the headless magazine ended within the script, a key must
+# end the window with the same exit status and the same last screen on
+# standard output; a magazine still running ends with Ctrl-Break (255) when
+# its window is closed. A script's line "# window-dir: issue" runs it on the
+# issue that the issue tool builds from issue/; "empty" (the default) runs
+# it in an empty directory.
+# Usage: window.sh VORLANE_BINARY [VORLANE_ISSUE_TOOL]
+set -u
+
+if ! command -v xvfb-run >/dev/null 2>&1; then
+    echo "window.sh: skipped: xvfb-run is not installed"
+    exit 0
+fi
+# A display of our own: known size, no window manager, nobody typing.
+if [ "${VORLANE_WINDOW_XVFB:-}" != 1 ]; then
+    exec xvfb-run -a -s "-screen 0 1024x768x24" env VORLANE_WINDOW_XVFB=1 bash "$0" "$@"
+fi
+
+vorlane=$(realpath "$1")
+issue_tool=""
+[ $# -ge 2 ] && issue_tool=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/../.." && pwd)
+keep="$PWD/window-failures"
+work=$(mktemp -d)
+window_pid=""
+cleanup() {
+    [ -n "$window_pid" ] && kill -9 "$window_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export LC_ALL=C.UTF-8
+# An audio device that plays into nothing, so the window's machine has the
+# sound card that the headless one has.
+export SDL_AUDIODRIVER=dummy
+
+for tool in xdotool import convert compare identify; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "FAIL: $tool is not installed" >&2
+        exit 1
+    fi
+done
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# The X key name for a key of the script language; empty for one printable
+# character, which is typed instead.
+x_key() {
+    local name=$1
+    case "${name,,}" in
+    up | down | left | right | home | end | tab) echo "${name^}" ;;
+    f[1-9] | f1[0-2]) echo "${name^^}" ;;
+    pgup) echo Prior ;;
+    pgdn) echo Next ;;
+    ins) echo Insert ;;
+    del) echo Delete ;;
+    enter) echo Return ;;
+    esc) echo Escape ;;
+    backspace) echo BackSpace ;;
+    space) echo space ;;
+    ctrl+break) echo ctrl+Pause ;;
+    alt+?) echo "alt+${name: -1}" ;;
+    ctrl+?) echo "ctrl+${name: -1}" ;;
+    *) echo "" ;;
+    esac
+}
+
+x_modifier() {
+    case "${1,,}" in
+    ctrl) echo Control_L ;;
+    alt) echo Alt_L ;;
+    shift) echo Shift_L ;;
+    esc) echo Escape ;;
+    esac
+}
+
+# snap_matches REFERENCE.png WINDOW_ID NAME: the window's picture, centred in
+# it as the window shows it, equals the reference in some try.
+snap_matches() {
+    local reference=$1 window=$2 name=$3
+    local width height
+    width=$(identify -format %w "$reference") || return 1
+    height=$(identify -format %h "$reference") || return 1
+    convert "$reference" -alpha off "$work/reference.ppm" || return 1
+    local least="" try
+    for try in 1 2 3 4 5 6 7 8; do
+        import -window "$window" "$work/shot.png" 2>/dev/null || continue
+        local shot_width shot_height
+        shot_width=$(identify -format %w "$work/shot.png")
+        shot_height=$(identify -format %h "$work/shot.png")
+        convert "$work/shot.png" -crop \
+            "${width}x${height}+$(((shot_width - width) / 2))+$(((shot_height - height) / 2))" \
+            +repage -alpha off "$work/shot.ppm"
+        local differing
+        differing=$(compare -metric AE "$work/reference.ppm" "$work/shot.ppm" null: 2>&1)
+        [ "$differing" = 0 ] && return 0
+        if [ -z "$least" ] || [ "${differing%% *}" -lt "${least%% *}" ] 2>/dev/null; then
+            least=$differing
+            cp "$work/shot.png" "$work/closest.png"
+        fi
+        sleep 0.07
+    done
+    mkdir -p "$keep"
+    cp "$reference" "$keep/$name.headless.png"
+    cp "$work/closest.png" "$keep/$name.window.png" 2>/dev/null
+    echo "$least pixels differ at best; pictures kept in $keep" >&2
+    return 1
+}
+
+# wait_for_exit PID SECONDS: sets exit_status to the process's status, or
+# to 999 when it had not ended by then (it is killed).
+exit_status=0
+wait_for_exit() {
+    local pid=$1 left=$(($2 * 10))
+    while kill -0 "$pid" 2>/dev/null && [ "$left" -gt 0 ]; do
+        sleep 0.1
+        left=$((left - 1))
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        kill -9 "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+        exit_status=999
+        return
+    fi
+    wait "$pid"
+    exit_status=$?
+}
+
+# make_run_dir SCRIPT DIR: the directory the magazine runs in.
+make_run_dir() {
+    local kind
+    kind=$(sed -n 's/^# *window-dir: *//p' "$1" | head -1)
+    mkdir -p "$2"
+    case "${kind:-empty}" in
+    empty) ;;
+    issue)
+        if [ -z "$issue_tool" ]; then
+            fail "$(basename "$1"): needs the issue tool"
+            return 1
+        fi
+        "$issue_tool" build "$top/issue" "$2" >/dev/null || {
+            fail "$(basename "$1"): the issue tool could not build the issue"
+            return 1
+        }
+        ;;
+    *)
+        fail "$(basename "$1"): unknown window-dir '$kind'"
+        return 1
+        ;;
+    esac
+}
+
+run_script() {
+    local script=$1 name
+    name=$(basename "$script" .script)
+    local case_dir="$work/$name"
+    mkdir -p "$case_dir/headless" "$case_dir/window"
+    make_run_dir "$script" "$case_dir/headless/run" || return
+    make_run_dir "$script" "$case_dir/window/run" || return
+
+    (cd "$case_dir/headless" &&
+        "$vorlane" --display headless --dir run --script "$script" >out.txt 2>err.txt)
+    local headless_status=$?
+
+    (cd "$case_dir/window" &&
+        exec "$vorlane" --display sdl --scale 1 --dir run >out.txt 2>err.txt) &
+    window_pid=$!
+    local window="" i
+    for i in $(seq 100); do
+        window=$(xdotool search --name "^vorlane emag$" 2>/dev/null | head -1)
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    if [ -z "$window" ]; then
+        fail "$name: no window titled 'vorlane emag' appeared"
+        kill -9 "$window_pid" 2>/dev/null
+        window_pid=""
+        return
+    fi
+    xdotool windowfocus "$window" 2>/dev/null
+
+    local line command rest key x
+    while IFS= read -r line || [ -n "$line" ]; do
+        line=${line%%#*}
+        read -r command rest <<<"$line"
+        case "$command" in
+        "") ;;
+        wait) sleep "$(awk -v ms="$rest" 'BEGIN { printf "%.3f", ms / 1000 }')" ;;
+        key)
+            for key in $rest; do
+                x=$(x_key "$key")
+                if [ -n "$x" ]; then
+                    xdotool key "$x"
+                else
+                    xdotool type -- "$key"
+                fi
+            done
+            ;;
+        type) xdotool type --delay 20 -- "$rest" ;;
+        hold) xdotool keydown "$(x_modifier "$rest")" ;;
+        release) xdotool keyup "$(x_modifier "$rest")" ;;
+        snap)
+            if [ ! -f "$case_dir/headless/$rest" ]; then
+                fail "$name: the headless run wrote no $rest"
+            elif ! snap_matches "$case_dir/headless/$rest" "$window" "$name.${rest%.png}"; then
+                fail "$name: the window differs from the headless $rest"
+            fi
+            ;;
+        *) ;; # text, cells and state dumps are the headless run's alone
+        esac
+    done <"$script"
+
+    if [ "$headless_status" -eq 124 ]; then
+        # Still running: closing the window is Ctrl-Break.
+        kill -TERM "$window_pid"
+        wait_for_exit "$window_pid" 10
+        [ "$exit_status" -eq 255 ] ||
+            fail "$name: closing the window ended with status $exit_status, expected 255"
+    else
+        # The last screen stays until a key.
+        sleep 0.3
+        kill -0 "$window_pid" 2>/dev/null ||
+            fail "$name: the window did not wait for a key after the magazine ended"
+        xdotool key space
+        wait_for_exit "$window_pid" 10
+        [ "$exit_status" -eq "$headless_status" ] ||
+            fail "$name: the window ended with status $exit_status, headless with $headless_status"
+        cmp -s "$case_dir/headless/out.txt" "$case_dir/window/out.txt" ||
+            fail "$name: the last screen on standard output differs from the headless run's"
+    fi
+    window_pid=""
+    echo "window.sh: $name: checked"
+}
+
+scripts=("$here"/fixtures/window_*.script)
+[ -f "${scripts[0]}" ] || fail "no fixture scripts in $here/fixtures"
+for script in "${scripts[@]}"; do
+    [ -f "$script" ] && run_script "$script"
+done
+
+if [ "$failures" -ne 0 ]; then
+    echo "window.sh: $failures failure(s)" >&2
+    exit 1
+fi
+echo "window.sh: all checks passed"
