@@ -198,8 +198,10 @@ TEST(RealTimeClock, RetraceWaitsSeeEveryRetraceAndSleepBetween) {
     run.start(wait_for_retraces);
     run.thread.join();
     ASSERT_EQ(retrace_starts.size(), 70u);
-    // 69 frames of the 70.086 Hz refresh in real time.
-    EXPECT_NEAR(ms_between(retrace_starts.front(), retrace_starts.back()), 69 * 14.268, 15.0);
+    // The retraces come at the 70.086 Hz refresh in real time.
+    const auto frames_passed = static_cast<double>(retrace_frames.back() - retrace_frames.front());
+    EXPECT_NEAR(ms_between(retrace_starts.front(), retrace_starts.back()),
+                frames_passed * 1000.0 / 70.086, 3.0);
     int missed = 0;
     for (std::size_t i = 1; i < retrace_frames.size(); ++i) {
         missed += retrace_frames[i] - retrace_frames[i - 1] != 1 ? 1 : 0;
