@@ -2,40 +2,40 @@
 
 namespace vorlane {
 
-// Stand-in texts until the issue's own headers arrive; they agree with the
-// stand-in list entries of the two list menus.
+// The headers of this issue's sections (issue/README.md lists them); they
+// agree with the list entries of the two list menus.
 const std::array<HeaderText, 15> ArticleHeaders{{
-    {"Editor Notes", "welcome to the first issue", "wren", "vorlane"},
-    {"Member List", "who is who at vorlane", "", ""},
-    {"Site List", "where to find the magazine", "", ""},
-    {"Opinion", "why eighty columns are enough", "quillfire", "nocturne"},
-    {"Technique", "shading with half blocks", "dusk", "lowtide"},
-    {"Scene Life", "a night at the copper lantern", "mothwick", "umbra"},
-    {"History", "ten years of pack deadlines", "velvetine", "aurum"},
-    {"Interview", "interview: the last sysop", "grimble", "static orchard"},
-    {"Technique", "fonts, glyphs and you", "ironpetal", "nocturne"},
-    {"Technique", "the colour ramp cookbook", "fernhollow", "lowtide"},
-    {"Opinion", "on ripping and respect", "cobalt yew", "umbra"},
-    {"Workshop", "how a logo is built", "tinsel", "aurum"},
-    {"History", "modem noise, a memoir", "larkspur", "static orchard"},
-    {"Opinion", "judging a pack fairly", "oxbow", "pale circuit"},
-    {"Scene Life", "where the scene goes next", "wren", "vorlane"},
+    {"Editor Notes", "welcome to the first issue", "kestrune", "vorlane staff"},
+    {"Member List", "who makes vorlane", "", ""},
+    {"Site List", "where to find vorlane", "", ""},
+    {"Scene Life", "the deadline weekend", "ebbfield", "drowse"},
+    {"Technique", "shading with three blocks", "fennmire", "helix fauna"},
+    {"History", "the harbour boards", "greywether", "saltgrain"},
+    {"Interview", "a talk with quillvane", "pinfeather", "vorlane staff"},
+    {"Technique", "half-block logos", "ohmwren", "paper kites"},
+    {"Opinion", "on ripping and respect", "slagtooth", "ironwake"},
+    {"Workshop", "filling eighty columns", "marrowlight", "tessel"},
+    {"History", "when the lines went quiet", "greywether", "saltgrain"},
+    {"Technique", "ramps and ice colours", "vellichor", "quadrant"},
+    {"Scene Life", "sysop for a night", "owlbright", "gloamhaus"},
+    {"Interview", "cinderwick in the deep", "lathwick", "vorlane staff"},
+    {"Opinion", "the case for small packs", "rushlight", "wickerlamp"},
 }};
 
 const std::array<HeaderText, 11> ReviewHeaders{{
-    {"Ashgrove", "", "oxbow", "pale circuit"},
-    {"Blue Static", "", "wren", "vorlane"},
-    {"Cinderhouse", "", "tinsel", "aurum"},
-    {"Driftmark", "", "oxbow", "pale circuit"},
-    {"Emberline", "", "dusk", "lowtide"},
-    {"Fathom", "", "wren", "vorlane"},
-    {"Glasswork", "", "tinsel", "aurum"},
-    {"Hollow Sun", "", "dusk", "lowtide"},
-    {"Ironleaf", "", "oxbow", "pale circuit"},
-    {"Juniper", "", "wren", "vorlane"},
-    {"Kilnworks", "", "tinsel", "aurum"},
+    {"Drowse", "", "tallowmere", "vorlane staff"},
+    {"Gloamhaus", "", "lathwick", "vorlane staff"},
+    {"Helix Fauna", "", "pinfeather", "vorlane staff"},
+    {"Hinterfold", "", "gravelsong", "vorlane staff"},
+    {"Ironwake", "", "mirefinch", "vorlane staff"},
+    {"Nocturne Ascii", "", "kestrune", "vorlane staff"},
+    {"Paper Kites", "", "lathwick", "vorlane staff"},
+    {"Quadrant", "", "gravelsong", "vorlane staff"},
+    {"Saltgrain", "", "mirefinch", "vorlane staff"},
+    {"Tessel", "", "pinfeather", "vorlane staff"},
+    {"Wickerlamp", "", "tallowmere", "vorlane staff"},
 }};
 
-const HeaderText SummaryHeader{"Summary", "", "wren", "vorlane"};
+const HeaderText SummaryHeader{"Summary", "", "tallowmere", "vorlane staff"};
 
 } // namespace vorlane

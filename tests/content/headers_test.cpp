@@ -82,18 +82,18 @@ TEST(Headers, DrawTheirFormsFromColumn16OfRows245) {
     };
     const Case cases[] = {
         {"editor's note", HeaderKind::article, 0, "E d i t o r   N o t e s",
-         "Subject: welcome to the first issue", "Article By: wren [vorlane]"},
+         "Subject: welcome to the first issue", "Article By: kestrune [vorlane staff]"},
         {"member list", HeaderKind::article, 1, "M e m b e r   L i s t",
-         "Subject: who is who at vorlane", "Article By: Section by: Staff!"},
+         "Subject: who makes vorlane", "Article By: Section by: Staff!"},
         {"site list", HeaderKind::article, 2, "S i t e   L i s t",
-         "Subject: where to find the magazine", "Article By: Section by: Staff!"},
-        {"last scene article", HeaderKind::article, 14, "S c e n e   L i f e",
-         "Subject: where the scene goes next", "Article By: wren [vorlane]"},
-        {"first review", HeaderKind::review, 1, "A s h g r o v e", std::string(24, ' '),
-         "Reviewed by: oxbow [pale circuit]"},
-        {"last review", HeaderKind::review, 11, "K i l n w o r k s", std::string(24, ' '),
-         "Reviewed by: tinsel [aurum]"},
-        {"summary", HeaderKind::summary, 0, "S u m m a r y", "", "Reviewed by: wren [vorlane]"},
+         "Subject: where to find vorlane", "Article By: Section by: Staff!"},
+        {"last scene article", HeaderKind::article, 14, "O p i n i o n",
+         "Subject: the case for small packs", "Article By: rushlight [wickerlamp]"},
+        {"first review", HeaderKind::review, 1, "D r o w s e", std::string(24, ' '),
+         "Reviewed by: tallowmere [vorlane staff]"},
+        {"last review", HeaderKind::review, 11, "W i c k e r l a m p", std::string(24, ' '),
+         "Reviewed by: tallowmere [vorlane staff]"},
+        {"summary", HeaderKind::summary, 0, "S u m m a r y", "", "Reviewed by: tallowmere [vorlane staff]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,19 +108,19 @@ TEST(Headers, UseTheFixedColours) {
     const PageCells article = drawn_header(HeaderKind::article, 0);
     EXPECT_EQ(page_colours(article, 2, 16, 20), "F7777"); // "E d i"
     EXPECT_EQ(page_colours(article, 4, 16, 27), "B33333388777");
-    // "Article By: wren [vorlane]"
-    EXPECT_EQ(page_colours(article, 5, 16, 41), "B3333333B38899999"
-                                                "8FFFFFFF8");
+    // "Article By: kestrune [vorlane staff]"
+    EXPECT_EQ(page_colours(article, 5, 16, 51), "B3333333B388999999999"
+                                                "8FFFFFFFFFFFFF8");
     const PageCells staff = drawn_header(HeaderKind::article, 1);
     // "Article By: Section by: Staff!"
     EXPECT_EQ(page_colours(staff, 5, 16, 45), "B3333333B388"
                                               "B3333333B388"
                                               "99999F");
     const PageCells review = drawn_header(HeaderKind::review, 5);
-    // "Reviewed by: dusk [lowtide]"
-    EXPECT_EQ(page_colours(review, 5, 16, 42), "B33333333B388"
-                                               "99999"
-                                               "8FFFFFFF8");
+    // "Reviewed by: mirefinch [vorlane staff]"
+    EXPECT_EQ(page_colours(review, 5, 16, 53), "B33333333B388"
+                                               "9999999999"
+                                               "8FFFFFFFFFFFFF8");
     // The light grey left behind by every byline.
     EXPECT_EQ(page_colours(review, 4, 16, 39), std::string(24, '7'));
 }

@@ -320,7 +320,7 @@ TEST(Reader, AReviewFadesInItsFirstPageAndAnArticleDoesNot) {
             ASSERT_EQ(faded.size(), 1u);
             EXPECT_GE(faded[0], drawn[0]);
             // Review header 4: the reviewed group's name.
-            EXPECT_EQ(page_chars(reader.pages[0], 2, 16, 32), "D r i f t m a r k");
+            EXPECT_EQ(page_chars(reader.pages[0], 2, 16, 32), "H i n t e r f o l");
         } else {
             EXPECT_TRUE(faded.empty());
             EXPECT_EQ(page_chars(reader.pages[0], 2, 16, 32), "T e c h n i q u e");

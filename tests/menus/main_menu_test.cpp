@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(
         ::testing::Values(EntryCase{"editor notes", 0, "Enter", "marker of article0"},
                           EntryCase{"scene articles", 1, "Right", "scene articles!"},
-                          EntryCase{"pack reviews", 2, "Enter", "cinderhouse"},
+                          EntryCase{"pack reviews", 2, "Enter", "helix fauna"},
                           EntryCase{"top ten groups", 3, "Right", "", screen_index::top_ten_groups},
                           EntryCase{"top ten", 4, "Enter", "letter #10"},
                           EntryCase{"member listing", 5, "Right", "marker of article1"},

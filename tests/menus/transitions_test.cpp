@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {"Down", "Down"},
                        "Enter",
                        false,
-                       {{20, text_on_rows("kilnworks", 16, 16)}}},
+                       {{20, text_on_rows("wickerlamp", 16, 16)}}},
         TransitionCase{"review wipe back",
                        {"Down", "Down", "Enter", "Enter"},
                        "Esc",
