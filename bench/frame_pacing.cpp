@@ -8,7 +8,10 @@
 // the window does (RealTimeHost::capture_frame) and reads the step it shows
 // from the display start and preset row scan. Counters:
 //   vga_hz        refreshes of the VGA the program stepped on, per second
-//   shown         share of the VGA's refreshes that some host frame showed
+//   shown         share of the VGA's refreshes (by the clock) whose step
+//                 some host frame showed
+//   program_missed  share of the VGA's refreshes whose retrace the program
+//                 itself did not see (a busy machine), so they showed no step
 //   advance_N     share of host frames that moved on N steps from the last
 //                 (0: the same picture again; 3 stands for 3 and more)
 //   backwards     host frames that showed an earlier step than the one
@@ -99,6 +102,7 @@ void FramePacing(benchmark::State& state) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         const std::uint32_t first_step = steps_made.load();
         const Clock::time_point begin = Clock::now();
+        const std::uint64_t first_frame = vga_timing::frame_at(host.elapsed_us());
         Clock::time_point next = begin;
         while (Clock::now() - begin < measured) {
             next += period;
@@ -124,12 +128,16 @@ void FramePacing(benchmark::State& state) {
         }
         const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
         const std::uint32_t steps = steps_made.load() - first_step;
+        const auto vga_frames =
+            static_cast<double>(vga_timing::frame_at(host.elapsed_us()) - first_frame);
         stop_scrolling = true;
         machine_thread.join();
 
         const double mean = frames > 0 ? sum / static_cast<double>(frames) : 0;
         state.counters["vga_hz"] = steps / seconds;
-        state.counters["shown"] = steps > 0 ? static_cast<double>(shown) / steps : 0;
+        state.counters["shown"] = vga_frames > 0 ? static_cast<double>(shown) / vga_frames : 0;
+        state.counters["program_missed"] =
+            vga_frames > 0 ? std::max(0.0, 1.0 - static_cast<double>(steps) / vga_frames) : 0;
         for (std::size_t n = 0; n < advances.size(); ++n) {
             state.counters["advance_" + std::to_string(n)] =
                 frames > 0 ? static_cast<double>(advances[n]) / static_cast<double>(frames) : 0;

@@ -17,9 +17,10 @@ constexpr microseconds delay_spin{250};
 // The longest a key-waiting poll waits for a key.
 constexpr microseconds key_poll_wait{1000};
 // A port read that follows the previous wait point this closely, after this
-// many such reads in a row, belongs to a loop that only polls the port.
+// many such reads in a row, belongs to a loop that only polls the port (a
+// spin).
 constexpr microseconds tight_run{20};
-constexpr int tight_polls_before_nap = 32;
+constexpr int tight_polls_to_spin = 32;
 // Such a loop sleeps until this long before the retrace bit changes, at
 // most a millisecond at a time, and not at all when there would be less than
 // the shortest nap to sleep. The margin is wide: a thread that has slept may
@@ -34,7 +35,9 @@ constexpr microseconds capture_retry{100};
 
 } // namespace
 
-RealTimeHost::RealTimeHost() : start_(Clock::now()), resumed_(start_) {}
+RealTimeHost::RealTimeHost(std::uint64_t spinning_frames_before_naps)
+    : start_(Clock::now()), resumed_(start_),
+      spinning_frames_before_naps_(spinning_frames_before_naps) {}
 
 std::uint64_t RealTimeHost::elapsed_us(Clock::time_point t) const {
     return static_cast<std::uint64_t>(std::chrono::duration_cast<microseconds>(t - start_).count());
@@ -55,8 +58,13 @@ void RealTimeHost::wait(Machine& machine, WaitRequest request) {
     const Clock::time_point entered = Clock::now();
     const bool port_read = request.kind == WaitKind::poll && request.us < key_poll_step_us;
     tight_polls_ = port_read && entered - resumed_ < tight_run ? tight_polls_ + 1 : 0;
-    const Clock::duration nap =
-        tight_polls_ >= tight_polls_before_nap ? spin_sleep(machine, entered) : Clock::duration{};
+    const bool spinning = tight_polls_ >= tight_polls_to_spin;
+    if (spinning) {
+        count_spinning_frame(entered);
+    }
+    const Clock::duration nap = spinning && spun_frames_ >= spinning_frames_before_naps_
+                                    ? spin_sleep(machine, entered)
+                                    : Clock::duration{};
 
     machine.lock.unlock();
     give_way_to_presenter();
@@ -84,6 +92,20 @@ void RealTimeHost::wait(Machine& machine, WaitRequest request) {
     if (const int status = power_off_status_.load(); status >= 0) {
         throw PowerOff{status};
     }
+}
+
+// A spin that goes on refresh after refresh is an effect paced by the
+// retrace. Sleeping in it can make a loaded machine miss a retrace now and
+// then, so only a long one (a screen saver) sleeps; a short one (the
+// intro's scroll, a fade) spins as the DOS program did and shows every step.
+void RealTimeHost::count_spinning_frame(Clock::time_point now) {
+    const std::uint64_t frame = vga_timing::frame_at(elapsed_us(now));
+    if (frame == spun_frame_ && spun_frames_ > 0) {
+        return;
+    }
+    const bool in_a_row = spun_frames_ > 0 && frame - spun_frame_ <= 2;
+    spun_frames_ = in_a_row ? spun_frames_ + 1 : 1;
+    spun_frame_ = frame;
 }
 
 // How long a loop spinning on port reads may sleep: until shortly before the

@@ -25,7 +25,13 @@ class RealTimeHost : public Host {
   public:
     using Clock = std::chrono::steady_clock;
 
-    RealTimeHost();
+    // Refreshes in a row in which the program spins on a port before such
+    // spins may sleep: ten seconds, longer than any effect that must show
+    // every step (the intro's scroll), shorter than a screen saver's night.
+    static constexpr std::uint64_t default_spinning_frames_before_naps = 701;
+
+    explicit RealTimeHost(
+        std::uint64_t spinning_frames_before_naps = default_spinning_frames_before_naps);
 
     // Machine thread, with machine.lock held: gives the lock up, lets the
     // time pass, takes it back and sets machine.now_us to the clock.
@@ -33,8 +39,9 @@ class RealTimeHost : public Host {
     //            ends within a few microseconds of its time and never early
     //   poll     a key-waiting poll (a step of a millisecond or more) waits up
     //            to a millisecond for a key; a port read yields; a program
-    //            that spins on port reads sleeps until shortly before the
-    //            retrace bit changes (at most a millisecond at a time)
+    //            that has spun on port reads in every refresh for a long
+    //            while (a screen saver paced by the retrace) sleeps until
+    //            shortly before the retrace bit changes
     //   for_key  sleeps until a key arrives
     // Throws PowerOff (with machine.lock held again) once power_off() was called.
     void wait(Machine& machine, WaitRequest request) override;
@@ -80,13 +87,17 @@ class RealTimeHost : public Host {
     void wait_for_key(Machine& machine);
     bool woken(Machine& machine);
     Clock::duration spin_sleep(Machine& machine, Clock::time_point now);
+    void count_spinning_frame(Clock::time_point now);
 
     const Clock::time_point start_;
-    std::function<void()> ring_;   // set before the run; then read by the machine thread
-    Clock::time_point resumed_;    // when the machine last got the lock back; machine thread
-    int tight_polls_ = 0;          // port reads in a row with nothing between; machine thread
-    std::mutex wake_mutex_;        // guards the waits below against lost wake-ups
-    std::condition_variable wake_; // a key arrived, or the power goes off
+    std::function<void()> ring_; // set before the run; then read by the machine thread
+    Clock::time_point resumed_;  // when the machine last got the lock back; machine thread
+    int tight_polls_ = 0;        // port reads in a row with nothing between; machine thread
+    const std::uint64_t spinning_frames_before_naps_;
+    std::uint64_t spun_frame_ = 0;  // the last refresh in which the program spun; machine thread
+    std::uint64_t spun_frames_ = 0; // refreshes in a row (a frame's gap allowed) it spun in
+    std::mutex wake_mutex_;         // guards the waits below against lost wake-ups
+    std::condition_variable wake_;  // a key arrived, or the power goes off
     std::atomic<int> power_off_status_{-1};      // -1: on
     std::atomic<bool> presenter_waiting_{false}; // a frame capture wants machine.lock
     std::atomic<std::uint64_t> steps_{0};        // written by the machine thread

@@ -36,6 +36,10 @@ double thread_cpu_ms() {
 // A machine on the real clock with its program on a thread of its own, as
 // the window runs it.
 struct RealTimeRun {
+    explicit RealTimeRun(std::uint64_t spinning_frames_before_naps =
+                             RealTimeHost::default_spinning_frames_before_naps)
+        : host(spinning_frames_before_naps) {}
+
     Machine machine{MachineProfile{}};
     RealTimeHost host;
     std::atomic<int> status{-1};
@@ -178,38 +182,58 @@ TEST(RealTimeClock, AKeyWaitingLoopCostsAlmostNoProcessor) {
     EXPECT_LT(program_cpu_ms, 25.0) << "processor time of 500 ms of key polls";
 }
 
+std::size_t retraces_to_wait = 0;
+std::vector<double> cpu_at_retrace;
+
 void wait_for_retraces() {
-    const double cpu_before = thread_cpu_ms();
-    for (int i = 0; i < 70; ++i) {
+    for (std::size_t i = 0; i < retraces_to_wait; ++i) {
         while ((port_in(0x3DA) & 0x08) != 0) {
         }
         while ((port_in(0x3DA) & 0x08) == 0) {
         }
         retrace_starts.push_back(Clock::now());
         retrace_frames.push_back(vga_timing::frame_at(machine().now_us));
+        cpu_at_retrace.push_back(thread_cpu_ms());
     }
-    program_cpu_ms = thread_cpu_ms() - cpu_before;
 }
 
-TEST(RealTimeClock, RetraceWaitsSeeEveryRetraceAndSleepBetween) {
+// Runs the retrace waits; returns how many retraces they did not see.
+int missed_retraces(RealTimeRun& run, std::size_t count) {
+    retraces_to_wait = count;
     retrace_starts.clear();
     retrace_frames.clear();
-    RealTimeRun run;
+    cpu_at_retrace.clear();
     run.start(wait_for_retraces);
     run.thread.join();
-    ASSERT_EQ(retrace_starts.size(), 70u);
-    // The retraces come at the 70.086 Hz refresh in real time.
-    const auto frames_passed = static_cast<double>(retrace_frames.back() - retrace_frames.front());
-    EXPECT_NEAR(ms_between(retrace_starts.front(), retrace_starts.back()),
-                frames_passed * 1000.0 / 70.086, 3.0);
+    EXPECT_EQ(retrace_starts.size(), count);
     int missed = 0;
     for (std::size_t i = 1; i < retrace_frames.size(); ++i) {
         missed += retrace_frames[i] - retrace_frames[i - 1] != 1 ? 1 : 0;
     }
-    EXPECT_LE(missed, 5) << "retraces that the program's loop did not see";
-    const double wall_ms = ms_between(retrace_starts.front(), retrace_starts.back());
-    EXPECT_LT(program_cpu_ms, 0.5 * wall_ms)
-        << "a loop spinning on port 3DAh sleeps between retraces";
+    return missed;
+}
+
+// Processor share of the machine thread between two of the retraces seen.
+double spin_share(std::size_t from, std::size_t to) {
+    return (cpu_at_retrace[to] - cpu_at_retrace[from]) /
+           ms_between(retrace_starts[from], retrace_starts[to]);
+}
+
+TEST(RealTimeClock, RetraceWaitsFollowTheRefreshAndSeeEveryRetrace) {
+    RealTimeRun run;
+    EXPECT_LE(missed_retraces(run, 70), 1) << "retraces that the program's loop did not see";
+    // The retraces come at the 70.086 Hz refresh in real time.
+    const auto frames_passed = static_cast<double>(retrace_frames.back() - retrace_frames.front());
+    EXPECT_NEAR(ms_between(retrace_starts.front(), retrace_starts.back()),
+                frames_passed * 1000.0 / 70.086, 3.0);
+}
+
+TEST(RealTimeClock, ALongRetracePacedLoopSleepsBetweenRetraces) {
+    // Naps after 35 refreshes instead of ten seconds' worth.
+    RealTimeRun run(35);
+    ASSERT_LE(missed_retraces(run, 140), 5);
+    EXPECT_GT(spin_share(2, 30), 0.5) << "the first refreshes spin";
+    EXPECT_LT(spin_share(70, 139), 0.3) << "then the loop sleeps between retraces";
 }
 
 void count_steps() {
