@@ -19,8 +19,8 @@ OUT = os.path.join(os.path.dirname(__file__), '..', '..', 'src', 'data', 'songs'
 
 # Kick, snare and hat patches shared in spirit by the songs; each song tunes its own.
 KICK_PATCH = ([0x00, 0x0D, 0xF8, 0xF8, 0x00], [0x00, 0x00, 0xF7, 0x07, 0x00], 2, 'fm')
-SNARE_PATCH = ([0x0C, 0x00, 0xF7, 0xF7, 0x00], [0x02, 0x04, 0xF8, 0x08, 0x00], 7, 'fm')
-HAT_PATCH = ([0x0F, 0x00, 0xFA, 0xFA, 0x00], [0x0C, 0x0C, 0xFA, 0x0A, 0x00], 7, 'fm')
+SNARE_PATCH = ([0x0C, 0x00, 0xF7, 0xF7, 0x00], [0x02, 0x00, 0xF7, 0x07, 0x00], 7, 'fm')
+HAT_PATCH = ([0x0F, 0x00, 0xF8, 0xF8, 0x00], [0x0E, 0x00, 0xF9, 0x09, 0x00], 7, 'fm')
 
 
 def kick_hit(p, rows, instrument='kick', pitch='c3', slide='245'):
@@ -113,9 +113,9 @@ for everyone who codes to music at three in the morning.
 def module1():
     instruments = [
         ('lead', [0x22, 0x1C, 0xF2, 0x13, 0x00], [0x61, 0x04, 0xF2, 0x16, 0x00], 3, 'fm'),
-        ('glock', [0x07, 0x22, 0xF5, 0x55, 0x00], [0x01, 0x0C, 0xF4, 0x45, 0x00], 0, 'fm'),
+        ('glock', [0x07, 0x22, 0xF5, 0x55, 0x00], [0x01, 0x02, 0xF4, 0x45, 0x00], 0, 'fm'),
         ('keys', [0x01, 0x1A, 0xF4, 0x56, 0x00], [0x01, 0x10, 0xF3, 0x56, 0x00], 2, 'fm'),
-        ('bass', [0x01, 0x14, 0xF5, 0x77, 0x00], [0x01, 0x00, 0xF3, 0x48, 0x00], 4, 'fm'),
+        ('bass', [0x01, 0x14, 0xF5, 0x77, 0x00], [0x01, 0x04, 0xF3, 0x48, 0x00], 4, 'fm'),
         ('kick',) + KICK_PATCH,
         ('snare',) + SNARE_PATCH,
         ('hat',) + HAT_PATCH,
@@ -133,29 +133,29 @@ def module1():
         if lead:
             melody(p, LEAD, 'lead', lead)
         if echo_on and lead:
-            echo(p, LEAD, COUNTER, 'glock', 3, transpose=12, effect='C40')
+            echo(p, LEAD, COUNTER, 'glock', 3, transpose=12, effect='C52')
         if groove == 'a':
             comp(p, CHORD, 'keys', chords, stab, note('a3'), note('e5'))
             bass(p, BASS, 'bass', chords, oom, note('c2'), key_off=False)
             drums(p, SNARE, 'snare', '....X......xX..x', note('d4'), accents='C20')
-            drums(p, HATS, 'hat', 'o.xoo.xoo.xoo.xo', note('c6'), accents='C24')
+            drums(p, HATS, 'hat', 'X.xxX.xxX.xxX.xx', note('a4'), accents='C36')
             kick_hit(p, [r for r in range(0, 64, 8)])
         elif groove == 'b':
             comp(p, CHORD, 'keys', chords, 'x.....x...x...x.', note('a3'), note('e5'))
             bass(p, BASS, 'bass', chords, 'R..R..5.R.RR..5.', note('c2'), key_off=False)
             drums(p, SNARE, 'snare', back, note('d4'))
-            drums(p, HATS, 'hat', hats16, note('c6'), accents='C30')
+            drums(p, HATS, 'hat', hats16, note('a4'), accents='C40')
             kick_hit(p, [0, 10, 16, 26, 32, 42, 48, 58])
         elif groove == 'c':
             comp(p, CHORD, 'keys', chords, 'x...x...x...x...', note('d3'), note('a4'))
             bass(p, BASS, 'bass', chords, 'R.R.5.5.R.R.O.5.', note('c2'), key_off=False)
             drums(p, SNARE, 'snare', '....x..x....x...', note('d4'))
-            drums(p, HATS, 'hat', 'xoXoxoXoxoXoxoXo', note('c6'), accents='C25')
+            drums(p, HATS, 'hat', 'xoXoxoXoxoXoxoXo', note('a4'), accents='C36')
             kick_hit(p, [0, 6, 16, 22, 32, 38, 48, 54])
         elif groove == 'break':
             arpeggio(p, COUNTER, 'glock', chords, 2, note('f4'), [0, 1, 2, 3, 4, 5, 4, 3, 2, 1])
             bass(p, BASS, 'bass', chords, 'R.......5.......', note('c2'), key_off=False)
-            drums(p, HATS, 'hat', hats16, note('c6'), accents='C25')
+            drums(p, HATS, 'hat', hats16, note('a4'), accents='C36')
             kick_hit(p, [0, 16, 32, 48])
         if fill:
             for row in range(56, 64):
@@ -234,27 +234,27 @@ def module2():
         ('echo', [0x21, 0x1E, 0xD2, 0x14, 0x01], [0x61, 0x12, 0xE2, 0x16, 0x00], 4, 'fm'),
         ('pad', [0x21, 0x1E, 0x54, 0x14, 0x00], [0x61, 0x10, 0x52, 0x17, 0x00], 3, 'fm'),
         ('pluck', [0x01, 0x20, 0xF6, 0x66, 0x02], [0x01, 0x0A, 0xF5, 0x65, 0x00], 5, 'fm'),
-        ('bass', [0x21, 0x15, 0xF3, 0x27, 0x00], [0x21, 0x00, 0xF3, 0x17, 0x00], 5, 'fm'),
+        ('bass', [0x21, 0x15, 0xF3, 0x27, 0x00], [0x21, 0x04, 0xF3, 0x17, 0x00], 5, 'fm'),
         ('kick',) + KICK_PATCH,
-        ('snare', [0x0C, 0x00, 0xF7, 0xF7, 0x00], [0x02, 0x02, 0xF8, 0x07, 0x00], 7, 'fm'),
+        ('snare', [0x0C, 0x00, 0xF7, 0xF7, 0x00], [0x02, 0x00, 0xF7, 0x06, 0x00], 7, 'fm'),
         ('hat',) + HAT_PATCH,
-        ('ohat', [0x0F, 0x00, 0xF7, 0xF7, 0x00], [0x0C, 0x0E, 0xF7, 0x06, 0x00], 7, 'fm'),
+        ('ohat', [0x0F, 0x00, 0xF7, 0xF7, 0x00], [0x0E, 0x04, 0xF7, 0x06, 0x00], 7, 'fm'),
     ]
 
     def groove(p, kind):
         if kind == 'full':
             kick_hit(p, [r for b in range(4) for r in (16 * b, 16 * b + 6, 16 * b + 10)])
             drums(p, SNARE, 'snare', '........X.....x.', note('d4'), accents='C18')
-            drums(p, HATS, 'hat', 'XxxxXxxxXxxxXx..', note('c6'), accents='C26')
+            drums(p, HATS, 'hat', 'XxxxXxxxXxxxXx..', note('a4'), accents='C36')
             for b in range(4):
-                p.put(16 * b + 14, HATS, note('c6'), 'ohat')
+                p.put(16 * b + 14, HATS, note('a4'), 'ohat')
         elif kind == 'hats':
-            drums(p, HATS, 'hat', 'x.x.x.x.x.x.x.x.', note('c6'), accents='C20')
+            drums(p, HATS, 'hat', 'x.x.x.x.x.x.x.x.', note('a4'), accents='C30')
         elif kind == 'build':
             kick_hit(p, [0, 16, 32, 40, 48, 52, 56, 60])
             drums(p, SNARE, 'snare', ['........x.......', '........x...x...',
                                       '....x...x...x...', 'x.x.x.x.xxxxxxxx'], note('d4'))
-            drums(p, HATS, 'hat', 'x.x.x.x.x.x.x.x.', note('c6'), accents='C30')
+            drums(p, HATS, 'hat', 'x.x.x.x.x.x.x.x.', note('a4'), accents='C40')
 
     def section(name, chords, lead, kind='full', counter='echo', bass_line='R..R..R.R.R..RO.',
                 lift=0):
@@ -316,12 +316,12 @@ def module2():
 def module3():
     instruments = [
         ('flute', [0x21, 0x2A, 0x61, 0x17, 0x00], [0x61, 0x04, 0x72, 0x16, 0x00], 6, 'fm'),
-        ('vibes', [0x04, 0x24, 0xF4, 0x55, 0x00], [0x81, 0x08, 0xF3, 0x44, 0x00], 0, 'fm'),
+        ('vibes', [0x04, 0x24, 0xF4, 0x55, 0x00], [0x81, 0x02, 0xF3, 0x44, 0x00], 0, 'fm'),
         ('epno', [0x01, 0x1C, 0xF3, 0x74, 0x00], [0x01, 0x10, 0xF2, 0x54, 0x00], 1, 'fm'),
         ('pad', [0x21, 0x1E, 0x54, 0x14, 0x00], [0x61, 0x12, 0x52, 0x17, 0x00], 3, 'fm'),
         ('bass', [0x01, 0x18, 0xF4, 0x76, 0x00], [0x01, 0x00, 0xF4, 0x45, 0x00], 3, 'fm'),
         ('kick', [0x00, 0x10, 0xF8, 0xF8, 0x00], [0x00, 0x02, 0xF6, 0x06, 0x00], 1, 'fm'),
-        ('brush', [0x0F, 0x00, 0xC7, 0xC7, 0x00], [0x0C, 0x0A, 0xB8, 0x08, 0x00], 7, 'fm'),
+        ('brush', [0x0F, 0x00, 0xC7, 0xC7, 0x00], [0x04, 0x00, 0xC7, 0x06, 0x00], 7, 'fm'),
         ('hat',) + HAT_PATCH,
         ('ride', [0x05, 0x0F, 0xF4, 0xF5, 0x00], [0x0C, 0x0C, 0xF5, 0x45, 0x00], 6, 'fm'),
     ]
@@ -334,7 +334,7 @@ def module3():
             melody(p, COUNTER, 'vibes', counter)
         else:
             arpeggio(p, COUNTER, 'vibes', chords, 2, note('a4'), [1, 2, 3, 2, 4, 3],
-                     effect='C32', start=2)
+                     effect='C46', start=2)
         if keys == 'epno':
             comp(p, CHORD, 'epno', chords, 'x..x..x...x..x..', note('g3'), note('e5'))
         else:
@@ -342,8 +342,8 @@ def module3():
         bass(p, BASS, 'bass', chords, 'R...3..35...A.5A', note('e2'), key_off=False)
         kick_hit(p, [r for b in range(4) for r in (16 * b, 16 * b + 10)], pitch='a2',
                  slide='230')
-        drums(p, SNARE, 'brush', '....x..x....x.xx', note('g4'), accents='C25')
-        drums(p, HATS, 'hat', 'XxxxXxxxXxxxXxxx', note('c6'), accents='C22')
+        drums(p, SNARE, 'brush', '....X..x....X.xx', note('g4'), accents='C40')
+        drums(p, HATS, 'hat', 'XxxxXxxxXxxxXxxx', note('a4'), accents='C30')
         for b in range(4):
             for r in (0, 6, 8, 14):
                 p.put(16 * b + r, HATS, note('f5'), 'ride', 'C34' if r in (6, 14) else None)
@@ -394,7 +394,7 @@ def module4():
         ('lead', [0x21, 0x14, 0xF2, 0x13, 0x00], [0x61, 0x04, 0xF2, 0x15, 0x00], 6, 'fm'),
         ('arp', [0x02, 0x1A, 0xF7, 0x77, 0x00], [0x01, 0x0E, 0xF6, 0x67, 0x00], 3, 'fm'),
         ('pad', [0x21, 0x1E, 0x54, 0x14, 0x00], [0x61, 0x12, 0x52, 0x17, 0x00], 3, 'fm'),
-        ('bass', [0x01, 0x12, 0xF6, 0x66, 0x00], [0x01, 0x00, 0xF5, 0x56, 0x00], 5, 'fm'),
+        ('bass', [0x01, 0x12, 0xF6, 0x66, 0x00], [0x01, 0x04, 0xF5, 0x56, 0x00], 5, 'fm'),
         ('kick',) + KICK_PATCH,
         ('snare',) + SNARE_PATCH,
         ('hat',) + HAT_PATCH,
@@ -418,7 +418,7 @@ def module4():
             bass(p, BASS, 'bass', chords, '.RRR.RRR.RRO.RRR', note('e2'), key_off=False)
             kick_hit(p, range(0, 64, 4))
             drums(p, SNARE, 'snare', '....X..x.x..X..x', note('d4'), accents='C20')
-            drums(p, HATS, 'hat', 'xxXxxxXxxxXxxxXx', note('c6'), accents='C28')
+            drums(p, HATS, 'hat', 'xxXxxxXxxxXxxxXx', note('a4'), accents='C36')
         else:
             bass(p, BASS, 'bass', chords, 'R.......R.......', note('e2'), key_off=False)
         return p
@@ -442,7 +442,7 @@ def module4():
     intro = section('intro', A1, None, drums_on=False)
     kick_hit(intro, range(32, 64, 4))
     drums(intro, HATS, 'hat', ['................', '................',
-                               '..x...x...x...x.', 'x.x.x.x.xxxxxxxx'], note('c6'))
+                               '..x...x...x...x.', 'x.x.x.x.xxxxxxxx'], note('a4'))
     patterns = [
         intro,
         section('a1', A1, a1),
