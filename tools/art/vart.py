@@ -437,6 +437,6 @@ def sphere(cx, cy, radius, stops, light=(-0.55, -0.6, 0.58), ambient=0.08, gloss
             return None
         dz = math.sqrt(1.0 - d)
         lum = max(0.0, dx * lx + dy * ly + dz * lz) ** 1.5
-        spec = max(0.0, 2 * lum * dz - lz) ** 12 * gloss
-        return ramp_rgb(stops, min(1.0, ambient + (1 - ambient) * lum + spec))
+        specular = max(0.0, 2 * lum * dz - lz) ** 12 * gloss
+        return ramp_rgb(stops, min(1.0, ambient + (1 - ambient) * lum + specular))
     return fn
