@@ -26,8 +26,9 @@ constexpr std::uint8_t drum_keys = 0x1F;
 
 // Frames made in one piece under the audio lock (about 5 ms at 48 kHz).
 constexpr std::size_t max_piece = 256;
-// The loudest sample that counts as silence.
-constexpr int silent_level = 1;
+// The loudest sample that counts as silence: 66 dB below full scale, above
+// the flicker of all nine channels at full attenuation.
+constexpr int silent_level = 16;
 
 bool is_waveform_register(std::uint8_t reg) {
     return reg >= first_waveform_register && reg <= last_waveform_register;
@@ -119,8 +120,8 @@ bool Opl2::any_key_down() const {
 // With no key down the envelopes only fall; once half a second of silence
 // has passed (a whole tremolo cycle and more) the chip stays silent until
 // the next write, so the emulation need not run. Silence is a level of at
-// most 1: at full attenuation the chip's output still flips between 0 and -1
-// with the sign of each operator's phase.
+// most `silent_level`: at full attenuation each channel's output still
+// flips by a step with the sign of its operator's phase.
 void Opl2::render_piece(std::int16_t* samples, std::size_t frames) {
     const auto quiet_after = static_cast<std::size_t>(sample_rate_ / 2);
     if (silent_frames_ >= quiet_after && !any_key_down()) {

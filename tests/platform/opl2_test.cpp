@@ -197,6 +197,32 @@ TEST(Opl2Sound, ReleasedNoteFallsSilentAndTheNextOneSoundsAtOnce) {
     EXPECT_FALSE(quiet(next));
 }
 
+TEST(Opl2Sound, AChipWhoseNotesAllEndedRests) {
+    // Nine channels played and released: their tails fall to full
+    // attenuation, which still flickers by a step or so; a second later the
+    // chip has stopped running and is exactly silent.
+    Opl2 chip(48000);
+    for (std::uint8_t channel = 0; channel < 9; ++channel) {
+        const auto op = static_cast<std::uint8_t>(channel % 3 + channel / 3 * 8);
+        chip.write(static_cast<std::uint8_t>(0x20 + op), 0x01);
+        chip.write(static_cast<std::uint8_t>(0x40 + op), 0x3F);
+        chip.write(static_cast<std::uint8_t>(0x23 + op), 0x21);
+        chip.write(static_cast<std::uint8_t>(0x43 + op), 0x00);
+        chip.write(static_cast<std::uint8_t>(0x63 + op), 0xF4);
+        chip.write(static_cast<std::uint8_t>(0x83 + op), 0x0F);
+        chip.write(static_cast<std::uint8_t>(0xA0 + channel),
+                   static_cast<std::uint8_t>(0x40 + channel * 9));
+        chip.write(static_cast<std::uint8_t>(0xB0 + channel), 0x32);
+    }
+    EXPECT_FALSE(quiet(generate(chip, 4800)));
+    for (std::uint8_t channel = 0; channel < 9; ++channel) {
+        chip.write(static_cast<std::uint8_t>(0xB0 + channel), 0x12);
+    }
+    generate(chip, 48000);
+    const auto resting = generate(chip, 4800);
+    EXPECT_TRUE(std::all_of(resting.begin(), resting.end(), [](std::int16_t s) { return s == 0; }));
+}
+
 struct WaveformCase {
     const char* name;
     bool enable_first;     // 01h = 20h before the waveform is written
