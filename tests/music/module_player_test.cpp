@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/song_bank.h"
@@ -336,6 +338,40 @@ INSTANTIATE_TEST_SUITE_P(
                               {"music install: adlib found", "music play module 3 -> 0",
                                "music exit", "exit 0"}}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// The audio thread ticks the player while the machine thread plays and
+// stops: both go through the chip's audio lock, and the music ends silent.
+void play_and_stop_against_the_audio_thread() {
+    attach_chip();
+    install_music_timer();
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        std::vector<std::int16_t> samples(256);
+        while (!done.load()) {
+            chip->generate(samples.data(), samples.size());
+        }
+    });
+    for (int k = 0; k < 200; ++k) {
+        play_module(song_bank_module(1 + k % 4));
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (k % 3 == 0) {
+            stop_music();
+        }
+    }
+    stop_music();
+    done = true;
+    audio.join();
+}
+
+TEST(ModulePlayerThreads, OperationsAndTicksMeetOnlyUnderTheAudioLock) {
+    chip = std::make_unique<Opl2>(testing::test_rate);
+    ScratchDir dir;
+    RunOptions options;
+    options.entry = play_and_stop_against_the_audio_thread;
+    const auto run = run_magazine(dir, options);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FALSE(any_key_down());
+}
 
 } // namespace
 } // namespace vorlane
