@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/console.h"
 #include "platform/machine.h"
 #include "platform/opl2.h"
 #include "platform/pc.h"
@@ -544,9 +545,10 @@ constexpr std::uint8_t flags_reset = 0x80;
 constexpr std::uint8_t timer1_started = 0x21; // timer 1 running, timer 2 masked
 constexpr std::uint8_t status_flags = 0xE0;
 constexpr std::uint8_t timer1_expired = 0xC0; // interrupt and timer 1 flags
-// Status reads between the start of timer 1 and the test: each takes a
-// microsecond or more, so well over timer 1's 80 us pass.
-constexpr int timer_wait_reads = 100;
+// The wait between the start of timer 1 and the test, well over the 80 us
+// the timer runs: the run time's delay, so that it is machine time on a
+// fast host too, where a hundred port reads can pass in less.
+constexpr unsigned timer_wait_ms = 1;
 
 void reset_adlib_timers() {
     write_adlib(timer_control, timers_masked);
@@ -560,9 +562,7 @@ bool adlib_chip_present() {
     const std::uint8_t before = port_in(0x388);
     write_adlib(timer1_count, 0xFF);
     write_adlib(timer_control, timer1_started);
-    for (int i = 0; i < timer_wait_reads; ++i) {
-        port_in(0x388);
-    }
+    delay(timer_wait_ms);
     const std::uint8_t after = port_in(0x388);
     reset_adlib_timers();
     return (before & status_flags) == 0 && (after & status_flags) == timer1_expired;

@@ -17,6 +17,8 @@
 #include "platform/module_player.h"
 #include "platform/opl2.h"
 #include "platform/pc.h"
+#include "platform/real_time_host.h"
+#include "platform/runner.h"
 #include "settings/settings.h"
 #include "startup/error_report.h"
 #include "support/magazine_run.h"
@@ -87,6 +89,17 @@ TEST(AdlibChipTest, FindsTheChipOnlyWhereTheMachineHasOne) {
             EXPECT_EQ(run.machine->adlib.registers[0x04] & 0x03, 0);
         }
     }
+}
+
+// On the real clock port reads pass far faster than on an ISA bus: the
+// test still waits the timer out.
+TEST(AdlibChipTest, FindsTheChipOnTheRealClockToo) {
+    Machine m{MachineProfile{}};
+    RealTimeHost host;
+    m.host = &host;
+    chip_present = false;
+    run_program(m, test_for_the_chip);
+    EXPECT_TRUE(chip_present);
 }
 
 // One call sequence of a test and what its last play_module said.
