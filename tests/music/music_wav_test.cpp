@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/song_bank.h"
+#include "frontends/headless/launch_options.h"
 #include "music/music_support.h"
 #include "support/magazine_run.h"
 
@@ -83,6 +84,16 @@ std::span<const std::int16_t> piece(const testing::Wav& wav, long from_ms, long 
 
 double level(const testing::Wav& wav, long from_ms, long to_ms) {
     return testing::dbfs(testing::rms(piece(wav, from_ms, to_ms)));
+}
+
+TEST(WavOption, RecordsOnlyOnTheHeadlessDisplay) {
+    const LaunchRequest plain = parse_launch_options({"--wav", "out.wav"});
+    ASSERT_TRUE(plain.options.has_value());
+    EXPECT_EQ(plain.options->wav, "out.wav");
+    EXPECT_EQ(plain.options->display, Display::headless);
+    const LaunchRequest window = parse_launch_options({"--wav", "out.wav", "--display", "sdl"});
+    EXPECT_FALSE(window.options.has_value());
+    EXPECT_EQ(window.exit_status, 2);
 }
 
 TEST(MusicHeard, TheSongSoundsFromStartUpOnAndTheFileLastsTheRun) {
