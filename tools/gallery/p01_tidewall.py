@@ -2,7 +2,7 @@
 stone letters under a moon, the tide breaking against it in foam."""
 import math
 
-from ansikit import (Art, Ramp, clamp, emboss, fbm, logo_text_mask, rng, smooth, solid,
+from ansikit import (Art, Ramp, clamp, emboss, fbm, logo_text_mask, polygon_mask, rng, smooth, solid,
                      value_noise)
 
 ROWS = 252
@@ -203,7 +203,7 @@ def draw():
             return None
         return (15, 0.25)
     art.veil(mist, 0, 120, 80, SEA_TOP)
-    plume(70, 70, 0.55, 5)
+    plume(71, 66, 0.32, 5)
     plume(9, 36, 0.5, 6)
     plume(40, 18, 0.6, 7)
 
@@ -235,6 +235,24 @@ def draw():
     for base, amp, period, phase, deep in ((420, 10, 27, 3, 0.3), (452, 16, 36, 17, 0.25),
                                            (490, 22, 47, 8, 0.22)):
         art.paint(wave_layer(base, amp, period, phase, deep), 0, base - amp - 4, 80, H)
+
+    # a channel buoy rocking on the swell, its light on the water
+    bx, by = 20, 318
+    buoy = polygon_mask([(bx - 3, by), (bx + 3, by), (bx + 2, by - 6), (bx - 2, by - 6)])
+    art.fill_mask(buoy, lambda x, y: solid(4) if x < bx + 1 else solid(12))
+    art.rect(bx - 4, by, bx + 5, by + 2, STONE(0.15))
+    art.line(bx, by - 6, bx, by - 11, STONE(0.5), 1)
+    art.pset(bx, by - 12, solid(15))
+    for dx, dy in ((-1, 0), (1, 0), (0, -1)):
+        art.pset(bx + dx, by - 12 + dy, solid(12))
+    for k in range(6):
+        y = by + 4 + k * 4
+        w = 1 + k * 0.6
+        art.rect(int(bx - w), y, int(bx + w) + 1, y + 1, solid(12 if k < 3 else 4))
+    # gulls wheeling over the water
+    for gx, gy in ((34, 262), (40, 256), (58, 290), (28, 300), (64, 270)):
+        for dx, dy in ((-2, -1), (-1, 0), (0, 1), (1, 0), (2, -1)):
+            art.pset(gx + dx, gy + dy, solid(15))
 
     # header and signature
     art.text(2, 1, "n o c t u r n e   a s c i i", 7)
