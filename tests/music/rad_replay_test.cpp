@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/song_bank.h"
 #include "formats/rad_writer.h"
 #include "platform/module_player.h"
 
@@ -91,6 +92,79 @@ TEST(RadReplayReference, EveryTickOfAPassWritesWhatTheReferencePlayerWrote) {
     ASSERT_EQ(got.size(), expected.size());
     for (std::size_t k = 0; k < expected.size(); ++k) {
         ASSERT_EQ(got[k], expected[k]) << "tick " << k;
+    }
+}
+
+// Small modules for the replay's timing rules: two patterns of one note
+// each on line 0, or the effect the case puts on line 2 of the first.
+std::vector<std::uint8_t> timing_module(int speed, bool slow, RadEvent line2) {
+    RadSong song;
+    song.initial_speed = speed;
+    song.slow_timer = slow;
+    RadInstrument instrument;
+    instrument.number = 1;
+    song.instruments = {instrument};
+    song.order_list = {0, 1, 0x80};
+    song.patterns = {{{0, 0, 1, 4, 1, 0, 0}, line2}, {{0, 1, 5, 4, 1, 0, 0}}};
+    std::string problem;
+    auto bytes = write_rad(song, problem);
+    EXPECT_EQ(problem, "");
+    return bytes;
+}
+
+struct TimingCase {
+    const char* name;
+    int speed;
+    bool slow;
+    RadEvent line2;
+    int timer_ticks;
+    int order;
+    int line;
+};
+
+const TimingCase TimingCases[] = {
+    // Line 0 plays on the first tick, then a line every `speed` ticks.
+    {"speed_3", 3, false, {2, 0, 0, 0, 0, 0, 0}, 7, 0, 3},
+    // 18.2 ticks a second against the 50 Hz timer: 91 lines in 250 ticks.
+    {"slow_timer", 1, true, {2, 0, 0, 0, 0, 0, 0}, 250, 1, 27},
+    // D10 on line 2: the next pattern from its line 10.
+    {"line_jump", 1, false, {2, 3, 0, 0, 0, 0xD, 10}, 3, 1, 10},
+    // F06 on line 2: six ticks a line from there.
+    {"speed_effect", 1, false, {2, 3, 0, 0, 0, 0xF, 6}, 3 + 12, 0, 5},
+};
+
+class RadReplayTiming : public testing::TestWithParam<TimingCase> {};
+
+TEST_P(RadReplayTiming, MovesThroughLinesAndOrdersAsTheModuleSays) {
+    const TimingCase& c = GetParam();
+    const auto module = timing_module(c.speed, c.slow, c.line2);
+    const ChipWrite ignore = [](std::uint8_t, std::uint8_t) {};
+    RadReplay replay;
+    replay.start(module, ignore);
+    for (int k = 0; k < c.timer_ticks; ++k) {
+        replay.timer_tick(ignore);
+    }
+    EXPECT_EQ(replay.order(), c.order);
+    EXPECT_EQ(replay.line(), c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RadReplayTiming, testing::ValuesIn(TimingCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// A module cut short anywhere still plays what is there and never reads
+// past its end (the sanitizer builds watch the reads).
+TEST(RadReplay, PlaysModulesCutShortWithoutReadingPastThem) {
+    const auto whole = SongBank[0];
+    const ChipWrite ignore = [](std::uint8_t, std::uint8_t) {};
+    for (std::size_t length = 0; length < whole.size(); length += 97) {
+        const std::vector<std::uint8_t> cut(whole.begin(),
+                                            whole.begin() + static_cast<long>(length));
+        RadReplay replay;
+        replay.start(cut, ignore);
+        for (int k = 0; k < 300; ++k) {
+            replay.tick(ignore);
+        }
+        EXPECT_GE(replay.order(), 0) << length;
     }
 }
 
