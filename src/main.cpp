@@ -3,6 +3,7 @@
 // standard output and ends with the magazine's exit code.
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 #include <variant>
@@ -71,8 +72,8 @@ int run(const LaunchOptions& options) {
     }
 
     // --wav: the sound card heard in machine time.
-    HeadlessSound sound(machine);
-    if (options.wav && !sound.open(*options.wav)) {
+    std::optional<HeadlessSound> sound;
+    if (options.wav && !sound.emplace(machine).open(*options.wav)) {
         std::cerr << "vorlane: cannot write the sound file '" << *options.wav << "'\n";
         return bad_usage_status;
     }
@@ -80,7 +81,7 @@ int run(const LaunchOptions& options) {
     int status = 0;
     if (display == Display::headless) {
         status = run_headless(machine, vorlane_main, std::move(script));
-        if (options.wav && !sound.finish()) {
+        if (sound && !sound->finish()) {
             std::cerr << "vorlane: cannot write the sound file '" << *options.wav << "'\n";
         }
     } else {
