@@ -128,7 +128,7 @@ def draw():
             return GREY(0.85)
         if y > g1 - 1.5:
             return GREY(0.2)
-        if x < 10 or x > 70:
+        if x < 7 or x > 73:
             return solid(0) if int((x + y) / 3) % 2 else solid(14)
         v = 0.45
         if int(x) % 10 == 0:
@@ -139,7 +139,7 @@ def draw():
     for c in range(14, 68, 5):
         art.put(c, g0 // 2 + 1, "∙", 8)
         art.put(c, g1 // 2 - 1, "∙", 8)
-    name, wname = logo_text_mask("ironwake", 0, g0 + 2, 1.2, 1.4, gap=1)
+    name, wname = logo_text_mask("ironwake", 0, g0 + 2, 1.12, 1.4, gap=1)
     name = Mask(p for p in name if p[1] < g1 - 2)
     name = name.shift((80 - wname) // 2, 0)
     art.fill_mask(name, solid(14))
@@ -212,7 +212,8 @@ def draw():
     art.paint(furnace)
     # its hood and stack going up through the roof
     art.fill_mask(polygon_mask([(0, 150), (27, 156), (22, 140), (4, 136)]),
-                  lambda x, y: steel(0.35, x, y, 0.5))
+                  lambda x, y: steel(0.15 + 0.3 * clamp((x - 2) / 24.0) * (1 - (y - 136) / 24.0),
+                                     x, y, 0.5))
     art.rect(7, GIRDER[1], 17, 138, GREY(0.25))
     art.rect(7, GIRDER[1], 8, 138, GREY(0.45))
     # the launder: a channel of metal from the furnace mouth
