@@ -16,7 +16,8 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
     exit 0
 fi
 if [ "${VORLANE_IDLE_XVFB:-}" != 1 ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24" env VORLANE_IDLE_XVFB=1 bash "$0" "$@"
+    exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24" \
+        env VORLANE_IDLE_XVFB=1 bash "$0" "$@"
 fi
 
 vorlane=$(realpath "${1:-$top/build/vorlane}")

@@ -77,9 +77,10 @@ void RealTimeHost::wait(Machine& machine, WaitRequest request) {
             wait_for_key(machine, entered + std::min(microseconds(request.us), key_poll_wait));
         } else if (nap > Clock::duration{}) {
             wait_for_key(machine, entered + nap);
-        } else {
-            std::this_thread::yield();
         }
+        // Otherwise straight on, the lock given up for a moment: a thread
+        // that yields its processor in a spin may lose it for a whole time
+        // slice on a busy machine, far longer than a retrace lasts.
         break;
     case WaitKind::for_key:
         wait_for_key(machine);
@@ -132,8 +133,8 @@ void RealTimeHost::sleep_until(Clock::time_point target) {
         std::unique_lock guard(wake_mutex_);
         wake_.wait_until(guard, target - delay_spin, [&] { return power_off_status_.load() >= 0; });
     }
+    // The last fraction spins without yielding (see the port reads).
     while (Clock::now() < target && power_off_status_.load() < 0) {
-        std::this_thread::yield();
     }
 }
 

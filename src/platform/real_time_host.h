@@ -38,7 +38,8 @@ class RealTimeHost : public Host {
     //   delay    sleeps, then spins the last fraction of a millisecond, so it
     //            ends within a few microseconds of its time and never early
     //   poll     a key-waiting poll (a step of a millisecond or more) waits up
-    //            to a millisecond for a key; a port read yields; a program
+    //            to a millisecond for a key; a port read goes straight on
+    //            (the lock given up, a waiting frame capture let in); a program
     //            that has spun on port reads in every refresh for a long
     //            while (a screen saver paced by the retrace) sleeps until
     //            shortly before the retrace bit changes

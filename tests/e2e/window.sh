@@ -18,8 +18,11 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
     exit 0
 fi
 # A display of our own: known size, no window manager, nobody typing.
+# Display numbers are searched from a random start, since other runs of
+# the tests may start their own displays at the same moment.
 if [ "${VORLANE_WINDOW_XVFB:-}" != 1 ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24" env VORLANE_WINDOW_XVFB=1 bash "$0" "$@"
+    exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24" \
+        env VORLANE_WINDOW_XVFB=1 bash "$0" "$@"
 fi
 
 vorlane=$(realpath "$1")
@@ -176,13 +179,13 @@ run_script() {
         exec "$vorlane" --display sdl --scale 1 --dir run >out.txt 2>err.txt) &
     window_pid=$!
     local window="" i
-    for i in $(seq 100); do
+    for i in $(seq 200); do
         window=$(xdotool search --name "^vorlane emag$" 2>/dev/null | head -1)
         [ -n "$window" ] && break
         sleep 0.1
     done
     if [ -z "$window" ]; then
-        fail "$name: no window titled 'vorlane emag' appeared"
+        fail "$name: no window titled 'vorlane emag' appeared; vorlane said: $(cat "$case_dir/window/err.txt")"
         kill -9 "$window_pid" 2>/dev/null
         window_pid=""
         return
@@ -239,7 +242,7 @@ run_script() {
             fail "$name: the last screen on standard output differs from the headless run's"
     fi
     window_pid=""
-    echo "window.sh: $name: checked"
+    echo "window.sh: $name: done"
 }
 
 scripts=("$here"/fixtures/window_*.script)
