@@ -222,9 +222,9 @@ def draw():
 
     # the floor, with the moulds in a row and cooling ingots
     def floor(x, y):
-        v = 0.12 + 0.03 * ((int(x) // 10 + int(y) // 6) % 2)
-        if int(y) % 6 == 0:
-            v = 0.06
+        v = 0.04
+        if int(y - FLOOR) % 12 == 0 or int(x + (int(y - FLOOR) // 12) * 7) % 20 == 0:
+            v = 0.2
         return steel(v, x, y, 1.1)
     art.paint(floor, 0, FLOOR, 80, H)
 
@@ -232,7 +232,7 @@ def draw():
         top = int(POUR[1]) - 2
         box = polygon_mask([(cx - 9, top), (cx + 9, top), (cx + 9, FLOOR + 10),
                             (cx - 9, FLOOR + 10)])
-        art.fill_mask(box, lambda x, y: steel(0.22 if int(y - top) % 8 else 0.1, x, y, 0.8))
+        art.fill_mask(box, lambda x, y: steel(0.2 if int(y - top) % 8 else 0.06, x, y, 0.45))
         art.fill_mask(box.edge(0, -1), lambda x, y: steel(0.7, x, y))
         art.fill_mask(box.edge(-1, 0), lambda x, y: steel(0.45, x, y))
         art.fill_mask(box.edge(1, 0), GREY(0.05))
@@ -247,19 +247,20 @@ def draw():
     mould(POUR[0], 0.95)
     mould(POUR[0] - 22, 0.0)
     mould(POUR[0] + 22, 0.55)
-    for k in range(5):
-        # ingots stacked to cool, from orange to grey
-        y0 = FLOOR + 26 + k * 12
-        heat = 0.75 - k * 0.17
-        for j in range(4):
-            x0 = 6 + j * 18 + (k % 2) * 6
-            m = polygon_mask([(x0, y0), (x0 + 14, y0), (x0 + 12, y0 + 7), (x0 + 2, y0 + 7)])
-            if heat > 0.25:
-                art.fill_mask(m, lambda x, y, h=heat: HOT(clamp(h + (0.1 if y < y0 + 2 else 0))))
-            else:
-                art.fill_mask(m, lambda x, y: GREY(0.45 if y < y0 + 2 else 0.3))
-            art.fill_mask(m.edge(0, 1), GREY(0.08))
-
+    # ingots stacked to cool: hot, warm and cold piles of bars
+    def bar(x0, y0, top, front, edge):
+        art.rect(x0 + 1, y0, x0 + 7, y0 + 2, top)
+        art.rect(x0, y0 + 2, x0 + 8, y0 + 5, front)
+        art.rect(x0, y0 + 5, x0 + 8, y0 + 6, edge)
+    piles = [(2, (solid(15), solid(14), solid(12))), (28, (solid(14), solid(12), solid(4))),
+             (54, (GREY(0.7), GREY(0.45), GREY(0.1)))]
+    base = H - 30
+    for x0, (top, front, edge) in piles:
+        for level, count in enumerate((3, 2, 1)):
+            for j in range(count):
+                bx = x0 + j * 8.5 + level * 4.25
+                by = base - level * 6
+                bar(int(bx), by, top, front, edge)
     # sparks thrown from the pour and the furnace
     for _ in range(140):
         src = POUR if r.random() < 0.7 else (30, 284)
