@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,17 @@ TEST_F(Fonts, LoadFontReplaces255GlyphsAndKeepsCharacter255) {
         load_font(entry);
         expect_font_ram_holds(entry);
         EXPECT_EQ(ram_glyph(255), std::vector<std::uint8_t>(16, 0x5A)) << int{entry};
+    }
+}
+
+TEST_F(Fonts, LoadFontHandsTheBiosTheEntryItself) {
+    for (std::size_t k = 0; k < 4; ++k) {
+        m.known_fonts.push_back(font_entry(k));
+    }
+    for (const std::uint8_t entry : std::array<std::uint8_t, 4>{2, 0, 3, 1}) {
+        load_font(entry);
+        EXPECT_EQ(m.trace.lines().back().substr(m.trace.lines().back().find(' ') + 1),
+                  "font load entry " + std::to_string(entry) + ", 255 glyphs");
     }
 }
 
