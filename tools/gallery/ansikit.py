@@ -458,6 +458,18 @@ class Art:
             k = min(i, n - 1 - i)
             self.put(col + i, row, ch, colours[min(k, len(colours) - 1)], bg)
 
+    def cell(self, col, row):
+        """The cell that the pixels of (col, row) make, before any text."""
+        return encode_cell(self.px[2 * row][col], self.px[2 * row + 1][col], col, row,
+                           self.dither[row][col])
+
+    def quiet(self, col, row):
+        """Whether a character laid on the cell keeps its look: a plain cell,
+        or a light or dark shade, whose main colour becomes the background."""
+        if not (0 <= col < 80 and 0 <= row < self.rows) or (col, row) in self.over:
+            return False
+        return self.cell(col, row)[0] in (BLANK, FULL, LIGHT, DARK)
+
     # encoding
     def cells(self):
         out = []

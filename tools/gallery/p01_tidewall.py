@@ -85,7 +85,7 @@ def draw():
         if math.hypot(x - MOON[0], y - MOON[1]) < MOON[2] + 12:
             continue
         top, bottom = art.px[2 * row][c], art.px[2 * row + 1][c]
-        if top[0] in (0, 1) and bottom[0] in (0, 1) and top[2] < 0.4 and top[1] != 8:
+        if top[0] in (0, 1) and bottom[0] in (0, 1) and top[1] != 8 and art.quiet(c, row):
             ch, fg = r.choice([(0xFA, 8), (0xFA, 7), (0xF9, 7), (0xF9, 15), ("+", 15),
                                (0xFA, 9), ("*", 7), (0xFA, 15)])
             art.put(c, row, ch, fg)

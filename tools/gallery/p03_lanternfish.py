@@ -236,8 +236,8 @@ def draw():
     for _ in range(120):
         c, row = r.randrange(80), r.randrange(0, 172)
         a, b, f = art.pget(c, 2 * row)
-        if a in (0, 1) and b in (0, 1, 9) and f < 0.6:
-            ch, fg = r.choice([(0xFA, 1), (0xFA, 9), (0xF9, 1), (0xFA, 8), (".", 9)])
+        if a in (0, 1) and b in (0, 1, 9) and art.quiet(c, row):
+            ch, fg = r.choice([(0xFA, 9), (0xFA, 9), (0xF9, 1), (0xFA, 8), (".", 9)])
             art.put(c, row, ch, fg)
 
     # depth marks down the right edge

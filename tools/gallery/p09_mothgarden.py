@@ -166,7 +166,7 @@ def draw():
     for _ in range(160):
         c, row = r.randrange(80), r.randrange(0, ROWS - 14)
         a, b, f = art.pget(c, 2 * row)
-        if a in (0, 1, 5) and b in (0, 1, 5) and (c, row) not in art.over:
+        if a in (0, 1, 5) and b in (0, 1, 5) and art.quiet(c, row):
             ch, fg = r.choice([(0xFA, 8), (0xFA, 7), (0xF9, 13), (0xFA, 5), (".", 7)])
             art.put(c, row, ch, fg)
 
