@@ -672,7 +672,7 @@ def polygon_mask(points):
                         int(max(ys)) + 2)
 
 
-def sphere_light(x, y, cx, cy, r, lx=-0.5, ly=-0.6, ambient=0.08, spec=0.0):
+def sphere_light(x, y, cx, cy, r, lx=-0.5, ly=-0.6, ambient=0.08, specular=0.0):
     """Lambert light on a ball, 0..1, or None outside it."""
     dx, dy = (x - cx) / r, (y - cy) / r
     d2 = dx * dx + dy * dy
@@ -682,11 +682,11 @@ def sphere_light(x, y, cx, cy, r, lx=-0.5, ly=-0.6, ambient=0.08, spec=0.0):
     lz = math.sqrt(max(0.0, 1.0 - lx * lx - ly * ly))
     lam = max(0.0, dx * lx + dy * ly + dz * lz)
     v = ambient + (1 - ambient) * lam
-    if spec:
+    if specular:
         hz = lz + 1.0
         hn = math.sqrt(lx * lx + ly * ly + hz * hz)
         s = max(0.0, (dx * lx + dy * ly + dz * hz) / hn) ** 24
-        v += spec * s
+        v += specular * s
     return clamp(v)
 
 

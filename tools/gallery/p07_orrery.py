@@ -111,7 +111,7 @@ def draw():
         lx, ly = lx / n * 0.85, ly / n * 0.85
 
         def ball(x, y):
-            v = sphere_light(x, y, cx, cy, size, lx, ly, ambient=0.05, spec=0.3)
+            v = sphere_light(x, y, cx, cy, size, lx, ly, ambient=0.05, specular=0.3)
             if v is None:
                 return None
             if k == 4 and int(y - cy + size) % 3 == 0:
