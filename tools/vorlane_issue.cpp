@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "content/gallery.h"
+#include "data/font_bank.h"
 #include "data/pictures.h"
 #include "data/screen_bank.h"
 #include "formats/ansi.h"
@@ -168,7 +169,7 @@ std::optional<vorlane::CellImage> built_screen(const std::string& name) {
     return std::nullopt;
 }
 
-int render(const std::string& input, const std::string& output) {
+int render(const std::string& input, const std::string& output, int font) {
     auto image = built_screen(input);
     if (!image) {
         if (!fs::exists(input)) {
@@ -184,7 +185,11 @@ int render(const std::string& input, const std::string& output) {
         std::fprintf(stderr, "vorlane-issue: %s holds no picture\n", input.c_str());
         return 1;
     }
-    if (!vorlane::write_png(output, vorlane::render_cells(*image))) {
+    const auto glyphs =
+        font > 0
+            ? std::span<const std::uint8_t>(vorlane::font_entry(static_cast<std::size_t>(font)))
+            : std::span<const std::uint8_t>();
+    if (!vorlane::write_png(output, vorlane::render_cells(*image, glyphs))) {
         std::fprintf(stderr, "vorlane-issue: cannot write %s\n", output.c_str());
         return 1;
     }
@@ -345,6 +350,9 @@ int main(int argc, char** argv) {
     render_cmd->add_option("INPUT", input, "a file, or screen0-9, frame0-10, intro, setup")
         ->required();
     render_cmd->add_option("OUT", output, "the PNG to write")->required();
+    int font = 0;
+    render_cmd->add_option("--font", font, "draw in font 0-3 of the font bank (0: the VGA's)")
+        ->check(CLI::Range(0, 3));
 
     auto* check_cmd = app.add_subcommand("check", "check an issue's files or sources");
     check_cmd->add_option("DIR", issue_dir, "a folder with vorlane.001/.002 or sections/")
@@ -356,7 +364,7 @@ int main(int argc, char** argv) {
         return gallery(pieces, output, pad, cut);
     }
     if (*render_cmd) {
-        return render(input, output);
+        return render(input, output, font);
     }
     if (*check_cmd) {
         return check(issue_dir);
