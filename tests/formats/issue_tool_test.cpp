@@ -110,6 +110,12 @@ TEST(IssueRender, BuiltScreensAndFilesBecomePictures) {
     EXPECT_EQ(run_issue_tool("render " + (dir / "a.ans").string() + " " + (dir / "a.png").string()),
               0);
     EXPECT_TRUE(dir.exists("a.png"));
+    // The same text in another font of the bank is another picture.
+    EXPECT_EQ(run_issue_tool("render " + (dir / "a.ans").string() + " " + (dir / "b.png").string() +
+                             " --font 2"),
+              0);
+    EXPECT_NE(dir.read("a.png"), dir.read("b.png"));
+    EXPECT_NE(run_issue_tool("render screen0 " + (dir / "c.png").string() + " --font 4"), 0);
     std::string said;
     EXPECT_EQ(run_issue_tool("render screen99 " + (dir / "x.png").string(), &said), 1);
     EXPECT_NE(said.find("neither a file nor a built screen"), std::string::npos);
