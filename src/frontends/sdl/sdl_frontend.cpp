@@ -11,6 +11,10 @@
 #include <string_view>
 #include <thread>
 
+#ifdef __linux__
+#include <pthread.h>
+#endif
+
 #include "frontends/sdl/picture_layout.h"
 #include "frontends/sdl/presenter.h"
 #include "frontends/sdl/sdl_handles.h"
@@ -41,10 +45,36 @@ constexpr int fallback_refresh_hz = 60;
 // Room left on the desktop for the window's frame when choosing the scale.
 constexpr int decoration_room = 64;
 
+// Starts SDL's video on a driver that shows a picture. Left to itself SDL
+// falls back to its "offscreen" driver, which shows nothing, whenever its
+// first choice fails to start, and on a virtual X display that was seen to
+// happen now and then although X would have started: so the drivers that
+// show something are tried one by one, twice. A driver named in
+// SDL_VIDEODRIVER is the user's choice and taken as it is.
+bool start_video() {
+    if (SDL_getenv("SDL_VIDEODRIVER") != nullptr) {
+        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+            const char* name = SDL_GetVideoDriver(i);
+            const std::string_view driver = name != nullptr ? name : "";
+            if (driver.empty() || driver == "offscreen" || driver == "dummy") {
+                continue;
+            }
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // SDL's video and events for the length of a run.
 class SdlSession {
   public:
-    SdlSession() : ok_(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {}
+    SdlSession() : ok_(SDL_Init(SDL_INIT_EVENTS) == 0 && start_video()) {}
     ~SdlSession() { SDL_Quit(); }
     SdlSession(const SdlSession&) = delete;
     SdlSession& operator=(const SdlSession&) = delete;
@@ -111,6 +141,15 @@ class AudioDevice {
     std::unique_ptr<Opl2> chip_;          // made before the callback starts
     std::unique_ptr<SoundOutput> output_; // used by the audio thread only
 };
+
+// The thread's name as tools that list threads show it (Linux).
+void name_this_thread(const char* name) {
+#ifdef __linux__
+    pthread_setname_np(pthread_self(), name);
+#else
+    (void)name;
+#endif
+}
 
 // A machine without the audio device has no sound card, as with --no-sound.
 void remove_sound_card(Machine& machine) {
@@ -340,10 +379,10 @@ bool display_available() {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
         return true;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!start_video()) {
         return false;
     }
-    // SDL falls back to drivers that show nothing when no display is there.
+    // A driver the user chose may still be one that shows nothing.
     const char* name = SDL_GetCurrentVideoDriver();
     const std::string_view driver = name != nullptr ? name : "";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -384,6 +423,7 @@ int run_in_window(Machine& machine, ProgramEntry entry, const WindowOptions& opt
     int status = 0;
     std::exception_ptr failure;
     std::thread machine_thread([&] {
+        name_this_thread("machine");
         try {
             status = run_program(machine, entry);
         } catch (...) {
