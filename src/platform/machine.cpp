@@ -9,8 +9,8 @@ Machine* current_machine = nullptr;
 } // namespace
 
 Machine::Machine(MachineProfile machine_profile)
-    : profile(std::move(machine_profile)), vga(*this), keyboard(*this), adlib(*this),
-      dos(*this), console(*this), heap(profile.heap_bytes) {
+    : profile(std::move(machine_profile)), vga(*this), keyboard(*this), adlib(*this), dos(*this),
+      console(*this), heap(profile.heap_bytes) {
     bus.map(0x3C0, 0x3CF, vga);
     bus.map(0x3D4, 0x3D5, vga);
     bus.map(0x3DA, 0x3DA, vga);
@@ -78,9 +78,13 @@ std::uint8_t Machine::in(std::uint16_t port) {
     return value;
 }
 
-void Machine::out(std::uint16_t port, std::uint8_t value) { bus.out(port, value); }
+void Machine::out(std::uint16_t port, std::uint8_t value) {
+    bus.out(port, value);
+}
 
-void Machine::outw(std::uint16_t port, std::uint16_t value) { bus.outw(port, value); }
+void Machine::outw(std::uint16_t port, std::uint16_t value) {
+    bus.outw(port, value);
+}
 
 void Machine::wait(WaitRequest request) {
     deliver_pending_keys();
@@ -108,10 +112,16 @@ void Machine::deliver_pending_keys() {
     }
 }
 
-Machine& machine() { return *current_machine; }
+Machine& machine() {
+    return *current_machine;
+}
 
-MachineScope::MachineScope(Machine& m) : previous_(current_machine) { current_machine = &m; }
+MachineScope::MachineScope(Machine& m) : previous_(current_machine) {
+    current_machine = &m;
+}
 
-MachineScope::~MachineScope() { current_machine = previous_; }
+MachineScope::~MachineScope() {
+    current_machine = previous_;
+}
 
 } // namespace vorlane

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <mutex>
 #include <span>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/dos.h"

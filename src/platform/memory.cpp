@@ -40,8 +40,7 @@ std::span<std::uint8_t> Memory::span(std::uint16_t segment, std::uint16_t offset
 
 std::span<const std::uint8_t> Memory::span(std::uint16_t segment, std::uint16_t offset,
                                            std::uint32_t length) const {
-    return std::span<const std::uint8_t>(bytes_).subspan(checked(segment, offset, length),
-                                                         length);
+    return std::span<const std::uint8_t>(bytes_).subspan(checked(segment, offset, length), length);
 }
 
 } // namespace vorlane

@@ -16,9 +16,9 @@ inline constexpr std::uint32_t linear_address(std::uint16_t segment, std::uint16
 // Well-known places in the first megabyte.
 namespace bda {
 inline constexpr std::uint16_t segment = 0x0040;
-inline constexpr std::uint16_t shift_flags = 0x0017;    // keyboard shift state byte
-inline constexpr std::uint16_t keyboard_head = 0x001A;  // word: offset of the next key
-inline constexpr std::uint16_t keyboard_tail = 0x001C;  // word: offset of the next free slot
+inline constexpr std::uint16_t shift_flags = 0x0017;     // keyboard shift state byte
+inline constexpr std::uint16_t keyboard_head = 0x001A;   // word: offset of the next key
+inline constexpr std::uint16_t keyboard_tail = 0x001C;   // word: offset of the next free slot
 inline constexpr std::uint16_t keyboard_buffer = 0x001E; // 16 words up to 003Dh
 inline constexpr std::uint16_t keyboard_buffer_end = 0x003E;
 inline constexpr std::uint16_t video_mode = 0x0049;      // byte: current video mode
@@ -28,15 +28,15 @@ inline constexpr std::uint16_t page_start = 0x004E;      // word: offset of the 
 inline constexpr std::uint16_t cursor_position = 0x0050; // 8 words: column, row of each page
 inline constexpr std::uint16_t cursor_shape = 0x0060;    // word: end line (low), start (high)
 inline constexpr std::uint16_t active_page = 0x0062;
-inline constexpr std::uint16_t crtc_base = 0x0063;       // word: 3D4h
-inline constexpr std::uint16_t rows_minus_one = 0x0084;  // byte: 24
-inline constexpr std::uint16_t char_height = 0x0085;     // word: 16
+inline constexpr std::uint16_t crtc_base = 0x0063;      // word: 3D4h
+inline constexpr std::uint16_t rows_minus_one = 0x0084; // byte: 24
+inline constexpr std::uint16_t char_height = 0x0085;    // word: 16
 } // namespace bda
 
 inline constexpr std::uint16_t text_segment = 0xB800;
 inline constexpr std::uint16_t mono_text_segment = 0xB000;
 inline constexpr std::uint16_t graphics_segment = 0xA000;
-inline constexpr std::uint32_t text_memory_size = 0x8000;  // 32 KB of colour text memory
+inline constexpr std::uint32_t text_memory_size = 0x8000;    // 32 KB of colour text memory
 inline constexpr std::uint32_t graphics_memory_size = 64000; // mode 13h: 320 x 200
 
 class Memory {

@@ -30,7 +30,7 @@ ExitProcedure exit_proc();
 void set_exit_proc(ExitProcedure procedure);
 std::uint16_t exit_code();
 void set_exit_code(std::uint16_t code);
-bool error_pending();      // a fatal error is the reason for ending
+bool error_pending();       // a fatal error is the reason for ending
 std::uint16_t error_code(); // its code
 void clear_error();
 

@@ -27,10 +27,11 @@ struct PowerOff {
 using ExitProcedure = void (*)();
 
 struct ProgramState {
-    ExitProcedure exit_proc = nullptr; // the newest exit procedure; each one puts back the one before
-    std::uint16_t exit_code = 0;       // the process exit code
-    bool error_pending = false;        // a fatal error is the reason for ending
-    std::uint16_t error_code = 0;      // its code (also the exit code then)
+    ExitProcedure exit_proc =
+        nullptr;                  // the newest exit procedure; each one puts back the one before
+    std::uint16_t exit_code = 0;  // the process exit code
+    bool error_pending = false;   // a fatal error is the reason for ending
+    std::uint16_t error_code = 0; // its code (also the exit code then)
     bool ended = false;
 };
 

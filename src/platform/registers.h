@@ -18,8 +18,8 @@ struct Registers {
     std::uint16_t si = 0;
     std::uint16_t di = 0;
     std::uint16_t bp = 0;
-    bool carry = false; // set by DOS services on failure
-    bool zero = false;  // int 16h fn 01h: set when no key waits
+    bool carry = false;                       // set by DOS services on failure
+    bool zero = false;                        // int 16h fn 01h: set when no key waits
     std::span<const std::uint8_t> es_bp_data; // far data at ES:BP (int 10h AX=1100h)
     std::string_view ds_dx_text;              // ASCIIZ text at DS:DX (int 21h file names)
 

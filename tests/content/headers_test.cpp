@@ -85,15 +85,16 @@ TEST(Headers, DrawTheirFormsFromColumn16OfRows245) {
          "Subject: welcome to the first issue", "Article By: kestrune [vorlane staff]"},
         {"member list", HeaderKind::article, 1, "M e m b e r   L i s t",
          "Subject: who makes vorlane", "Article By: Section by: Staff!"},
-        {"site list", HeaderKind::article, 2, "S i t e   L i s t",
-         "Subject: where to find vorlane", "Article By: Section by: Staff!"},
+        {"site list", HeaderKind::article, 2, "S i t e   L i s t", "Subject: where to find vorlane",
+         "Article By: Section by: Staff!"},
         {"last scene article", HeaderKind::article, 14, "O p i n i o n",
          "Subject: the case for small packs", "Article By: rushlight [wickerlamp]"},
         {"first review", HeaderKind::review, 1, "D r o w s e", std::string(24, ' '),
          "Reviewed by: tallowmere [vorlane staff]"},
         {"last review", HeaderKind::review, 11, "W i c k e r l a m p", std::string(24, ' '),
          "Reviewed by: tallowmere [vorlane staff]"},
-        {"summary", HeaderKind::summary, 0, "S u m m a r y", "", "Reviewed by: tallowmere [vorlane staff]"},
+        {"summary", HeaderKind::summary, 0, "S u m m a r y", "",
+         "Reviewed by: tallowmere [vorlane staff]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

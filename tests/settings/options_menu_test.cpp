@@ -40,7 +40,8 @@ TEST(SetupScreen, FirstRunShowsTheDefaultsAndEscWritesThem) {
     const auto rows = testing::read_text_dump(dir / "setup.txt");
     ASSERT_EQ(rows.size(), 25u);
     EXPECT_TRUE(contains(rows[4], "[options menu]")) << rows[4];
-    EXPECT_TRUE(contains(rows[6], "\u2500[    font selection: [ default   ] [1/4]    ]\u2500")) << rows[6];
+    EXPECT_TRUE(contains(rows[6], "\u2500[    font selection: [ default   ] [1/4]    ]\u2500"))
+        << rows[6];
     EXPECT_TRUE(contains(rows[8], "[menu animation on][menu animation off]")) << rows[8];
     EXPECT_TRUE(contains(rows[13], "screen saver delay time: [ 1 min  ][1/6]")) << rows[13];
     EXPECT_TRUE(contains(rows[16], "music selection: [ off       ] [*/3]")) << rows[16];
