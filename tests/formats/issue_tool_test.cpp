@@ -69,6 +69,13 @@ TEST(IssueCheck, SourcesAndAShortGallery) {
     EXPECT_EQ(run_issue_tool("check " + fine.path().string(), &out), 0) << out;
 }
 
+TEST(IssueCheck, TheBuiltIssueAndItsSourcesPass) {
+    std::string out;
+    EXPECT_EQ(run_issue_tool(std::string("check ") + VORLANE_BUILT_ISSUE, &out), 0) << out;
+    EXPECT_EQ(run_issue_tool(std::string("check ") + VORLANE_SOURCE_DIR + "/issue", &out), 0)
+        << out;
+}
+
 TEST(IssueGallery, PiecesMustHaveTheirHeightsUnlessPaddedOrCut) {
     ScratchDir dir;
     const std::array<int, 10> rows{252, 134, 193, 182, 154, 211, 247, 111, 123, 105};
