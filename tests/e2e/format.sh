@@ -7,10 +7,14 @@ if ! command -v clang-format >/dev/null 2>&1; then
     exit 1
 fi
 cd "$top"
-if [ -d .git ]; then
+if [ -d .git ] && command -v git >/dev/null 2>&1; then
     mapfile -t files < <(git ls-files '*.cpp' '*.h')
 else
     mapfile -t files < <(find src tests tools bench -name '*.cpp' -o -name '*.h')
+fi
+if [ "${#files[@]}" -eq 0 ]; then
+    echo "format.sh: no C++ sources found"
+    exit 1
 fi
 if ! clang-format --dry-run --Werror "${files[@]}" 2>/tmp/vorlane-format.$$; then
     grep -E '^[^ ]+:[0-9]+:[0-9]+: ' /tmp/vorlane-format.$$ | cut -d: -f1 | sort -u |

@@ -97,7 +97,12 @@ snap_matches() {
     convert "$reference" -alpha off "$work/reference.ppm" || return 1
     local least="" try
     for try in 1 2 3 4 5 6 7 8; do
-        import -window "$window" "$work/shot.png" 2>/dev/null || continue
+        # The window may have been made anew while its renderer was set up:
+        # look it up again, and never wait on a capture for long.
+        local current
+        current=$(xdotool search --name "^vorlane emag$" 2>/dev/null | tail -1)
+        [ -n "$current" ] && window=$current
+        timeout 10 import -window "$window" "$work/shot.png" 2>/dev/null || continue
         local shot_width shot_height
         shot_width=$(identify -format %w "$work/shot.png")
         shot_height=$(identify -format %h "$work/shot.png")
@@ -179,8 +184,8 @@ run_script() {
         exec "$vorlane" --display sdl --scale 1 --dir run >out.txt 2>err.txt) &
     window_pid=$!
     local window="" i
-    for i in $(seq 200); do
-        window=$(xdotool search --name "^vorlane emag$" 2>/dev/null | head -1)
+    for i in $(seq 300); do
+        window=$(xdotool search --name "^vorlane emag$" 2>/dev/null | tail -1)
         [ -n "$window" ] && break
         sleep 0.1
     done
