@@ -24,16 +24,6 @@ namespace {
 constexpr std::int16_t shown_rows = screen_rows;
 constexpr std::int16_t page_rows = 25;
 
-// The movement keys: second codes of extended keys.
-namespace movement {
-constexpr std::uint8_t home = 71;
-constexpr std::uint8_t up = 72;
-constexpr std::uint8_t page_up = 73;
-constexpr std::uint8_t end = 79;
-constexpr std::uint8_t down = 80;
-constexpr std::uint8_t page_down = 81;
-} // namespace movement
-
 constexpr std::uint8_t full_brightness = 63;
 constexpr std::uint8_t blank_character = ' ';
 constexpr std::uint8_t blank_attribute = 0x07;
@@ -111,28 +101,28 @@ std::int16_t gallery_first_row_after(std::int16_t first, std::uint8_t code, std:
     const int last_first = rows - page_rows;
     int moved = first;
     switch (code) {
-    case movement::up:
+    case key_code::up:
         if (first > 0) {
             moved = first - 1;
         }
         break;
-    case movement::down:
+    case key_code::down:
         if (first < last_first) {
             moved = first + 1;
         }
         break;
-    case movement::page_up:
+    case key_code::page_up:
         moved = first - page_rows < 1 ? 0 : first - page_rows;
         break;
-    case movement::page_down:
+    case key_code::page_down:
         moved = first + 2 * page_rows < rows ? first + page_rows : last_first;
         break;
-    case movement::home:
+    case key_code::home:
         if (first > 0) {
             moved = 0;
         }
         break;
-    case movement::end:
+    case key_code::end:
         if (first < rows) {
             moved = last_first;
         }

@@ -32,16 +32,6 @@ constexpr int indicator_row = 6;
 constexpr int closing_bracket_column = 80;
 constexpr std::int16_t page_step = 16; // a page moves by 16 lines, so one line stays in view
 
-// The navigation keys: second codes of extended keys.
-namespace navigation {
-constexpr std::uint8_t home = 71;
-constexpr std::uint8_t up = 72;
-constexpr std::uint8_t page_up = 73;
-constexpr std::uint8_t end = 79;
-constexpr std::uint8_t down = 80;
-constexpr std::uint8_t page_down = 81;
-} // namespace navigation
-
 constexpr int slide_steps = 27;
 constexpr unsigned slide_step_ms = 10;
 constexpr std::size_t row_bytes = screen_columns * 2;
@@ -126,22 +116,22 @@ void run_reader_keys(ReaderKind kind) {
 std::int16_t navigate_top(std::int16_t top, std::uint8_t code, std::int16_t count) {
     int moved = top;
     switch (code) {
-    case navigation::home:
+    case key_code::home:
         moved = 1;
         break;
-    case navigation::up:
+    case key_code::up:
         moved = top - 1;
         break;
-    case navigation::page_up:
+    case key_code::page_up:
         moved = top - page_step;
         break;
-    case navigation::end:
+    case key_code::end:
         moved = count - page_step;
         break;
-    case navigation::down:
+    case key_code::down:
         moved = top + 1;
         break;
-    case navigation::page_down:
+    case key_code::page_down:
         moved = top + page_step;
         break;
     default:

@@ -11,7 +11,6 @@ constexpr std::size_t pattern_table_bytes = 2 * rad_max_patterns;
 constexpr std::uint8_t line_number_mask = 0x7F;
 constexpr std::uint8_t channel_mask = 0x0F;
 constexpr std::uint8_t note_mask = 0x0F;
-constexpr std::uint8_t key_off_note = 15;
 
 // A reading position that never leaves the module.
 class Cursor {

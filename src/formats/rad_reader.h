@@ -75,6 +75,9 @@ struct RadLayout {
     int pattern_count() const; // patterns stored (non-zero offsets)
 };
 
+// The note number that releases the channel's note.
+inline constexpr std::uint8_t key_off_note = 15;
+
 // One note of a pattern: what a channel does on a line.
 struct RadEvent {
     std::uint8_t line = 0;       // 0-63

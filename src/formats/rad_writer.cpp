@@ -9,7 +9,6 @@ namespace {
 
 constexpr int max_speed = 31;
 constexpr std::uint8_t max_param = 99;
-constexpr std::uint8_t key_off_note = 15;
 
 std::string check_event(const RadEvent& e) {
     if (e.line >= rad_lines || e.channel >= rad_channels) {

@@ -6,27 +6,10 @@
 #include <string_view>
 
 #include "platform/heap.h"
+#include "screen/key_codes.h"
 #include "screen/text_screen.h"
 
 namespace vorlane {
-
-// Key codes the menus act on: plain characters, or second codes of extended keys.
-namespace key_code {
-inline constexpr std::uint8_t none = 0;
-inline constexpr std::uint8_t enter = 13;
-inline constexpr std::uint8_t escape = 27;
-inline constexpr std::uint8_t alt_o = 24;
-inline constexpr std::uint8_t alt_s = 31;
-inline constexpr std::uint8_t f1 = 59;
-inline constexpr std::uint8_t f2 = 60;
-inline constexpr std::uint8_t f3 = 61;
-inline constexpr std::uint8_t f4 = 62;
-inline constexpr std::uint8_t up = 72;
-inline constexpr std::uint8_t right = 77;
-inline constexpr std::uint8_t down = 80;
-inline constexpr std::uint8_t backquote = 96;
-inline constexpr std::uint8_t tilde = 126;
-} // namespace key_code
 
 // One key as the menus read it: its code, and whether that is the second
 // code of an extended key (the arrows move a bar only then).

@@ -45,7 +45,6 @@ constexpr std::uint8_t last_cleared = 0xF5;
 
 constexpr int full_volume = 64;  // an instrument's volume and the master volume
 constexpr int volume_scale = 64; // volumes are 64ths
-constexpr std::uint8_t key_off_note = 15;
 
 // Key flags of a voice: a key-on waiting for the next note, a key-off
 // waiting, the key down.

@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/pc.h"
 #include "screen/fonts.h"
+#include "screen/key_codes.h"
 #include "screen/palette.h"
 #include "screen/pipe.h"
 #include "screen/primitives.h"
@@ -30,13 +31,6 @@ constexpr std::array<std::string_view, 3> SongNames{" murk2  ", " zan1   ", " za
 // The screen row of each of the seven items.
 constexpr std::array<int, 7> ItemRows{7, 9, 11, 13, 14, 16, 17};
 
-constexpr std::uint8_t key_enter = 0x0D;
-constexpr std::uint8_t key_esc = 0x1B;
-constexpr std::uint8_t key_up = 0x48;
-constexpr std::uint8_t key_down = 0x50;
-constexpr std::uint8_t key_left = 0x4B;
-constexpr std::uint8_t key_right = 0x4D;
-
 constexpr int hint_row = 19;
 constexpr std::string_view colours_reset = "|16|07";
 constexpr std::string_view clock_blank = "|07                     ";
@@ -54,7 +48,7 @@ struct Menu {
     std::uint8_t clock_row_choice = 1;
     std::uint8_t keep_clock_area = 0;
     int selected = 1;
-    std::uint8_t last_key = key_down; // the first pass acts as after Down
+    std::uint8_t last_key = key_code::down; // the first pass acts as after Down
     bool done = false;
 };
 
@@ -211,7 +205,8 @@ void draw_marker(const Menu& menu) {
 void redraw_selected(const Menu& menu) {
     switch (menu.selected) {
     case 1:
-        if (menu.last_key != key_enter && menu.last_key != key_up && menu.last_key != key_down) {
+        if (menu.last_key != key_code::enter && menu.last_key != key_code::up &&
+            menu.last_key != key_code::down) {
             settings.font_number = wrapped(settings.font_number, 4);
             draw_font_row();
             apply_font_setting();
@@ -258,8 +253,8 @@ void redraw_selected(const Menu& menu) {
 
 // The song row acts on every key but the ones that only move (and Enter in the pop-up).
 void act_on_song_row(const Menu& menu) {
-    const bool moved = menu.last_key == key_up || menu.last_key == key_down;
-    const bool skipped = moved || (menu.form == Form::popup && menu.last_key == key_enter);
+    const bool moved = menu.last_key == key_code::up || menu.last_key == key_code::down;
+    const bool skipped = moved || (menu.form == Form::popup && menu.last_key == key_code::enter);
     if (menu.selected != 7 || skipped) {
         return;
     }
@@ -289,17 +284,17 @@ std::uint8_t read_key(const Menu& menu) {
 }
 
 void step_value(std::uint8_t& value, std::uint8_t code) {
-    value = static_cast<std::uint8_t>(code == key_left ? value - 1 : value + 1);
+    value = static_cast<std::uint8_t>(code == key_code::left ? value - 1 : value + 1);
 }
 
 void act_on_key(Menu& menu, std::uint8_t code) {
-    if (code == key_down) {
+    if (code == key_code::down) {
         menu.selected = menu.selected == 7 ? 1 : menu.selected + 1;
-    } else if (code == key_up) {
+    } else if (code == key_code::up) {
         menu.selected = menu.selected == 1 ? 7 : menu.selected - 1;
-    } else if (code == key_esc) {
+    } else if (code == key_code::escape) {
         menu.done = true;
-    } else if (code == key_left || code == key_right) {
+    } else if (code == key_code::left || code == key_code::right) {
         switch (menu.selected) {
         case 1:
             step_value(settings.font_number, code);
