@@ -1,6 +1,7 @@
 #include "platform/dos.h"
 
 #include <cstdio>
+#include <optional>
 
 #include <algorithm>
 #include <cerrno>
@@ -400,23 +401,37 @@ void ByteFile::assign(std::string_view name) {
     assigned_ = true;
 }
 
+namespace {
+
+// Opens the file a run-time file was assigned to; a file never assigned, or
+// one that cannot be opened, records its failure and gives nothing.
+std::optional<OpenedFile> open_assigned(bool assigned, const std::string& name, OpenMode mode) {
+    if (!assigned) {
+        current_dos().io_failure(dos_error::file_not_assigned);
+        return std::nullopt;
+    }
+    OpenedFile file = current_dos().open(name, mode);
+    if (file.error != 0) {
+        current_dos().io_failure(file.error);
+        return std::nullopt;
+    }
+    return file;
+}
+
+} // namespace
+
 void ByteFile::open(OpenMode mode) {
     // Opening a file that is open closes it first.
     handle_.close();
     readable_ = false;
     writable_ = false;
-    if (!assigned_) {
-        current_dos().io_failure(dos_error::file_not_assigned);
+    std::optional<OpenedFile> file = open_assigned(assigned_, name_, mode);
+    if (!file) {
         return;
     }
-    OpenedFile file = current_dos().open(name_, mode);
-    if (file.error != 0) {
-        current_dos().io_failure(file.error);
-        return;
-    }
-    handle_ = std::move(file.handle);
-    readable_ = file.readable;
-    writable_ = file.writable;
+    handle_ = std::move(file->handle);
+    readable_ = file->readable;
+    writable_ = file->writable;
 }
 
 void ByteFile::reset() {
@@ -532,16 +547,9 @@ void TextFile::open_as(OpenMode mode) {
     buffer_.clear();
     buffer_pos_ = 0;
     at_end_ = false;
-    if (!assigned_) {
-        current_dos().io_failure(dos_error::file_not_assigned);
-        return;
+    if (std::optional<OpenedFile> file = open_assigned(assigned_, name_, mode)) {
+        handle_ = std::move(file->handle);
     }
-    OpenedFile file = current_dos().open(name_, mode);
-    if (file.error != 0) {
-        current_dos().io_failure(file.error);
-        return;
-    }
-    handle_ = std::move(file.handle);
 }
 
 void TextFile::close() {
