@@ -289,6 +289,9 @@ bool keypressed() {
 char readkey() {
     return machine().console.readkey();
 }
+bool key_code_pending() {
+    return machine().console.code_pending();
+}
 void delay(unsigned ms) {
     machine().console.delay(ms);
 }

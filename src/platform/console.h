@@ -26,6 +26,9 @@ class Console {
     void delline();
     bool keypressed();
     char readkey(); // extended keys read as 0, then the scan code; waits for a key
+    // The second code of an extended key whose first code was read: the next
+    // readkey returns it at once. Asking lets no machine time pass.
+    bool code_pending() const { return pending_scan_ >= 0; }
     void delay(unsigned ms);
     void randomize();                          // seed from the time of day
     std::uint32_t random(std::uint32_t range); // 0 .. range-1
@@ -69,6 +72,7 @@ void insline();
 void delline();
 bool keypressed();
 char readkey();
+bool key_code_pending();
 void delay(unsigned ms);
 void randomize();
 std::uint32_t random(std::uint32_t range);

@@ -7,26 +7,73 @@ namespace vorlane {
 
 namespace {
 
-// A key known by its name: make code, stored character, stored scan code.
-struct NamedKey {
+// A key of the BIOS key table by its name, with the word the BIOS stored in
+// its buffer (scan code high, character low) for the key alone, with Shift,
+// with Ctrl and with Alt; 0 where it stored nothing for the combination (or
+// where the key alone types a character, which goes by that character).
+// Extended keys store character 0 beside their code; the grey keys store the
+// codes of their numeric-pad twins. The codes are the enhanced keyboard's.
+struct BiosKey {
     std::string_view name;
-    std::uint8_t scan;
-    std::uint8_t character;
-    std::uint8_t buffer_scan;
+    std::uint8_t scan; // make code
+    std::uint16_t alone;
+    std::uint16_t shift;
+    std::uint16_t ctrl;
+    std::uint16_t alt;
 };
 
-// The named keys as the US keyboard's BIOS stored them. Extended keys store
-// character 0 beside their scan code; F11 and F12 store codes of their own.
-inline constexpr std::array<NamedKey, 27> NamedKeys = {{
-    {"Up", 0x48, 0, 0x48},     {"Down", 0x50, 0, 0x50},         {"Left", 0x4B, 0, 0x4B},
-    {"Right", 0x4D, 0, 0x4D},  {"PgUp", 0x49, 0, 0x49},         {"PgDn", 0x51, 0, 0x51},
-    {"Home", 0x47, 0, 0x47},   {"End", 0x4F, 0, 0x4F},          {"Ins", 0x52, 0, 0x52},
-    {"Del", 0x53, 0, 0x53},    {"Enter", 0x1C, 0x0D, 0x1C},     {"Esc", 0x01, 0x1B, 0x01},
-    {"Tab", 0x0F, 0x09, 0x0F}, {"Backspace", 0x0E, 0x08, 0x0E}, {"Space", 0x39, 0x20, 0x39},
-    {"F1", 0x3B, 0, 0x3B},     {"F2", 0x3C, 0, 0x3C},           {"F3", 0x3D, 0, 0x3D},
-    {"F4", 0x3E, 0, 0x3E},     {"F5", 0x3F, 0, 0x3F},           {"F6", 0x40, 0, 0x40},
-    {"F7", 0x41, 0, 0x41},     {"F8", 0x42, 0, 0x42},           {"F9", 0x43, 0, 0x43},
-    {"F10", 0x44, 0, 0x44},    {"F11", 0x57, 0, 0x85},          {"F12", 0x58, 0, 0x86},
+inline constexpr std::array<BiosKey, 50> BiosKeys = {{
+    {"Esc", 0x01, 0x011B, 0x011B, 0x011B, 0x0100},
+    {"Backspace", 0x0E, 0x0E08, 0x0E08, 0x0E7F, 0x0E00},
+    {"Tab", 0x0F, 0x0F09, 0x0F00, 0x9400, 0xA500},
+    {"Enter", 0x1C, 0x1C0D, 0x1C0D, 0x1C0A, 0x1C00},
+    {"Space", 0x39, 0x3920, 0x3920, 0x3920, 0x3920},
+    {"F1", 0x3B, 0x3B00, 0x5400, 0x5E00, 0x6800},
+    {"F2", 0x3C, 0x3C00, 0x5500, 0x5F00, 0x6900},
+    {"F3", 0x3D, 0x3D00, 0x5600, 0x6000, 0x6A00},
+    {"F4", 0x3E, 0x3E00, 0x5700, 0x6100, 0x6B00},
+    {"F5", 0x3F, 0x3F00, 0x5800, 0x6200, 0x6C00},
+    {"F6", 0x40, 0x4000, 0x5900, 0x6300, 0x6D00},
+    {"F7", 0x41, 0x4100, 0x5A00, 0x6400, 0x6E00},
+    {"F8", 0x42, 0x4200, 0x5B00, 0x6500, 0x6F00},
+    {"F9", 0x43, 0x4300, 0x5C00, 0x6600, 0x7000},
+    {"F10", 0x44, 0x4400, 0x5D00, 0x6700, 0x7100},
+    {"F11", 0x57, 0x8500, 0x8700, 0x8900, 0x8B00},
+    {"F12", 0x58, 0x8600, 0x8800, 0x8A00, 0x8C00},
+    {"Home", 0x47, 0x4700, 0x4700, 0x7700, 0x9700},
+    {"Up", 0x48, 0x4800, 0x4800, 0x8D00, 0x9800},
+    {"PgUp", 0x49, 0x4900, 0x4900, 0x8400, 0x9900},
+    {"Left", 0x4B, 0x4B00, 0x4B00, 0x7300, 0x9B00},
+    {"Right", 0x4D, 0x4D00, 0x4D00, 0x7400, 0x9D00},
+    {"End", 0x4F, 0x4F00, 0x4F00, 0x7500, 0x9F00},
+    {"Down", 0x50, 0x5000, 0x5000, 0x9100, 0xA000},
+    {"PgDn", 0x51, 0x5100, 0x5100, 0x7600, 0xA100},
+    {"Ins", 0x52, 0x5200, 0x5200, 0x9200, 0xA200},
+    {"Del", 0x53, 0x5300, 0x5300, 0x9300, 0xA300},
+    {"PrtSc", 0x37, 0, 0, 0x7200, 0}, // alone and with Shift: the print-screen interrupt
+    // The numeric pad's keys that are no digit (Pad5 with Num Lock off).
+    {"Pad5", 0x4C, 0x4C00, 0x4C35, 0x8F00, 0},
+    {"Pad*", 0x37, 0x372A, 0x372A, 0x9600, 0x3700},
+    {"Pad-", 0x4A, 0x4A2D, 0x4A2D, 0x8E00, 0x4A00},
+    {"Pad+", 0x4E, 0x4E2B, 0x4E2B, 0x9000, 0x4E00},
+    {"Pad/", 0x35, 0x352F, 0x352F, 0x9500, 0xA400},
+    {"PadEnter", 0x1C, 0x1C0D, 0x1C0D, 0x1C0A, 0xA600},
+    // Keys of the typing area with codes of their own for Ctrl or Alt; alone
+    // and with Shift they type characters. Alt with a letter or digit, and
+    // Ctrl with a letter, follow rules of their own below.
+    {"2", 0x03, 0, 0, 0x0300, 0},
+    {"6", 0x07, 0, 0, 0x071E, 0},
+    {"-", 0x0C, 0, 0, 0x0C1F, 0x8200},
+    {"=", 0x0D, 0, 0, 0, 0x8300},
+    {"[", 0x1A, 0, 0, 0x1A1B, 0x1A00},
+    {"]", 0x1B, 0, 0, 0x1B1D, 0x1B00},
+    {";", 0x27, 0, 0, 0, 0x2700},
+    {"'", 0x28, 0, 0, 0, 0x2800},
+    {"`", 0x29, 0, 0, 0, 0x2900},
+    {"\\", 0x2B, 0, 0, 0x2B1C, 0x2B00},
+    {",", 0x33, 0, 0, 0, 0x3300},
+    {".", 0x34, 0, 0, 0, 0x3400},
+    {"/", 0x35, 0, 0, 0, 0x3500},
 }};
 
 // A key of the US layout's typing area: its make code and the character it
@@ -131,16 +178,42 @@ std::optional<KeyStroke> ctrl_stroke(char c) {
     return KeyStroke{physical->scan, static_cast<std::uint8_t>(key - 'a' + 1), physical->scan};
 }
 
+// "Name", "Shift+Name", "Ctrl+Name" or "Alt+Name" of the BIOS key table,
+// when the BIOS stored a code for it.
+std::optional<KeyStroke> bios_key_stroke(std::string_view name) {
+    struct Combination {
+        std::string_view prefix;
+        std::uint16_t BiosKey::*word;
+    };
+    static constexpr std::array<Combination, 4> Combinations{{{"", &BiosKey::alone},
+                                                              {"Shift+", &BiosKey::shift},
+                                                              {"Ctrl+", &BiosKey::ctrl},
+                                                              {"Alt+", &BiosKey::alt}}};
+    for (const Combination& c : Combinations) {
+        if (name.size() <= c.prefix.size() ||
+            !same_ignoring_case(name.substr(0, c.prefix.size()), c.prefix)) {
+            continue;
+        }
+        const std::string_view rest = name.substr(c.prefix.size());
+        for (const BiosKey& key : BiosKeys) {
+            const std::uint16_t word = key.*c.word;
+            if (word != 0 && same_ignoring_case(rest, key.name)) {
+                return KeyStroke{key.scan, static_cast<std::uint8_t>(word & 0xFF),
+                                 static_cast<std::uint8_t>(word >> 8)};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<KeyStroke> key_by_name(std::string_view name) {
     if (name.size() == 1) {
         return key_for_character(name.front());
     }
-    for (const NamedKey& key : NamedKeys) {
-        if (same_ignoring_case(name, key.name)) {
-            return KeyStroke{key.scan, key.character, key.buffer_scan};
-        }
+    if (const auto stroke = bios_key_stroke(name)) {
+        return stroke;
     }
     if (const auto c = combined_key(name, "Alt+")) {
         return alt_stroke(*c);

@@ -120,12 +120,15 @@ void reveal_sweep(const TextScreen& source, int first, int last, int first_row, 
     }
 }
 
-// A key waits in the BIOS buffer when its head and tail differ. Unlike the
-// console's key-waiting test this lets no machine time pass: draw_box drops
-// keys after every cell, and a box must still open at the pace of its own
-// delay. Keys typed meanwhile reach the buffer at the transitions' waits.
-bool bios_key_waiting() {
-    return peek16(bda::segment, bda::keyboard_head) != peek16(bda::segment, bda::keyboard_tail);
+// A key waits when the console still holds the second code of an extended
+// key whose first code was read alone, or when the BIOS buffer's head and
+// tail differ: what the console's key-waiting test sees, but asked without
+// letting machine time pass. draw_box drops keys after every cell, and a box
+// must still open at the pace of its own delay; keys typed meanwhile reach
+// the buffer at the transitions' waits.
+bool key_waiting_now() {
+    return key_code_pending() ||
+           peek16(bda::segment, bda::keyboard_head) != peek16(bda::segment, bda::keyboard_tail);
 }
 
 bool in_screen(int column, int row) {
@@ -160,7 +163,7 @@ void flush_bios_keyboard() {
 }
 
 void discard_keys() {
-    while (bios_key_waiting()) {
+    while (key_waiting_now()) {
         if (readkey() == 0) {
             readkey(); // the second code of an extended key
         }

@@ -165,13 +165,19 @@ std::string_view hint_for(int row) {
         return "|08[|15specifically made for this mag|07!|08]|07";
     case 2:
         return "|08[|15made for brimtal|07/|152|08]|07";
-    default:
+    case 3:
         return "|08[|15composed for an old adlib music disk|07!|08]|07";
+    default: // stepped past a song; the wrap at the next redraw writes its hint
+        return {};
     }
 }
 
+// A value with no hint writes none, so the row keeps no stray text.
 void write_hint(int row) {
-    write_pipe_centred(hint_for(row), hint_row);
+    const std::string_view hint = hint_for(row);
+    if (!hint.empty()) {
+        write_pipe_centred(hint, hint_row);
+    }
 }
 
 void blank_hint_row() {

@@ -187,7 +187,7 @@ TEST(MainMenu, EnterOnExitEndsItAndRightDoesNot) {
 }
 
 struct HiddenWordCase {
-    const char* typed;
+    const char* keys; // key names, all pressed at once
     const char* then; // the key after the word ("" for none)
     int pictures;
     int cartoons;
@@ -197,12 +197,14 @@ class MainMenuHiddenWord : public ::testing::TestWithParam<HiddenWordCase> {};
 
 // "velko" shows the hidden picture and "dewmed" runs the cartoon, even when
 // the "d" breaks a "velko" begun; a wrong letter breaks a word, and the key
-// that breaks it is acted on as itself.
+// that breaks it is acted on as itself. An extended key whose second code is
+// a letter of the word is not that letter: it neither starts nor goes on
+// with a word.
 TEST_P(MainMenuHiddenWord, StartsItsSaverOnlyWhenTypedWhole) {
     const HiddenWordCase& c = GetParam();
     testing::ScratchDir dir;
     KeyScript script(dir);
-    script.wait(menu_ready_ms).type(c.typed).wait(200);
+    script.wait(menu_ready_ms).key(c.keys).wait(200);
     if (std::string(c.then).empty()) {
         script.wait(1500).key("Space").wait(2500).cells("after.bin").key("Esc").wait(100);
     } else {
@@ -223,9 +225,14 @@ TEST_P(MainMenuHiddenWord, StartsItsSaverOnlyWhenTypedWhole) {
 
 INSTANTIATE_TEST_SUITE_P(
     Words, MainMenuHiddenWord,
-    ::testing::Values(HiddenWordCase{"velko", "", 1, 0}, HiddenWordCase{"dewmed", "", 0, 1},
-                      HiddenWordCase{"vedewmed", "", 0, 1}, HiddenWordCase{"velxo", "", 0, 0},
-                      HiddenWordCase{"dewmad", "", 0, 0}, HiddenWordCase{"velk", "Esc", 0, 0}));
+    ::testing::Values(
+        HiddenWordCase{"v e l k o", "", 1, 0}, HiddenWordCase{"d e w m e d", "", 0, 1},
+        HiddenWordCase{"v e d e w m e d", "", 0, 1}, HiddenWordCase{"v e l x o", "", 0, 0},
+        HiddenWordCase{"d e w m a d", "", 0, 0}, HiddenWordCase{"v e l k", "Esc", 0, 0},
+        // Second codes 118 ("v"), 100 ("d"), 101 ("e") and 119 ("w").
+        HiddenWordCase{"Ctrl+PgDn e l k o", "", 0, 0},
+        HiddenWordCase{"Ctrl+F7 e w m e d", "", 0, 0}, HiddenWordCase{"v Ctrl+F8 l k o", "", 0, 0},
+        HiddenWordCase{"d e Ctrl+Home m e d", "", 0, 0}));
 
 struct QuickHelpCase {
     const char* open;

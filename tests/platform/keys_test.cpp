@@ -55,6 +55,40 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"Ctrl+A", 0x1E, 0x1E01}, KeyCase{"Ctrl+X", 0x2D, 0x2D18},
                       KeyCase{"Ctrl+Z", 0x2C, 0x2C1A}, KeyCase{"ctrl+x", 0x2D, 0x2D18}));
 
+// The rest of the BIOS key table: Shift, Ctrl and Alt with the function,
+// editing and control keys, the numeric pad, and the typing area's keys
+// that have a Ctrl or Alt code of their own.
+INSTANTIATE_TEST_SUITE_P(
+    BiosTable, KeyTable,
+    ::testing::Values(KeyCase{"Shift+F1", 0x3B, 0x5400}, KeyCase{"Ctrl+F1", 0x3B, 0x5E00},
+                      KeyCase{"Alt+F1", 0x3B, 0x6800}, KeyCase{"Shift+F10", 0x44, 0x5D00},
+                      KeyCase{"Ctrl+F7", 0x41, 0x6400}, KeyCase{"Alt+F10", 0x44, 0x7100},
+                      KeyCase{"Shift+F11", 0x57, 0x8700}, KeyCase{"Ctrl+F12", 0x58, 0x8A00},
+                      KeyCase{"Alt+F12", 0x58, 0x8C00}, KeyCase{"Ctrl+PgDn", 0x51, 0x7600},
+                      KeyCase{"ctrl+pgdn", 0x51, 0x7600}, KeyCase{"Ctrl+PgUp", 0x49, 0x8400},
+                      KeyCase{"Ctrl+Home", 0x47, 0x7700}, KeyCase{"Ctrl+End", 0x4F, 0x7500},
+                      KeyCase{"Ctrl+Left", 0x4B, 0x7300}, KeyCase{"Ctrl+Right", 0x4D, 0x7400},
+                      KeyCase{"Ctrl+Up", 0x48, 0x8D00}, KeyCase{"Ctrl+Down", 0x50, 0x9100},
+                      KeyCase{"Ctrl+Ins", 0x52, 0x9200}, KeyCase{"Ctrl+Del", 0x53, 0x9300},
+                      KeyCase{"Alt+Home", 0x47, 0x9700}, KeyCase{"Alt+Up", 0x48, 0x9800},
+                      KeyCase{"Alt+Del", 0x53, 0xA300}, KeyCase{"Shift+Up", 0x48, 0x4800},
+                      KeyCase{"Shift+Tab", 0x0F, 0x0F00}, KeyCase{"Ctrl+Tab", 0x0F, 0x9400},
+                      KeyCase{"Alt+Tab", 0x0F, 0xA500}, KeyCase{"Ctrl+Enter", 0x1C, 0x1C0A},
+                      KeyCase{"Alt+Enter", 0x1C, 0x1C00}, KeyCase{"Ctrl+Backspace", 0x0E, 0x0E7F},
+                      KeyCase{"Alt+Backspace", 0x0E, 0x0E00}, KeyCase{"Alt+Esc", 0x01, 0x0100},
+                      KeyCase{"Ctrl+Esc", 0x01, 0x011B}, KeyCase{"Ctrl+Space", 0x39, 0x3920},
+                      KeyCase{"Ctrl+PrtSc", 0x37, 0x7200}, KeyCase{"Pad5", 0x4C, 0x4C00},
+                      KeyCase{"Ctrl+Pad5", 0x4C, 0x8F00}, KeyCase{"Pad*", 0x37, 0x372A},
+                      KeyCase{"Ctrl+Pad*", 0x37, 0x9600}, KeyCase{"Alt+Pad-", 0x4A, 0x4A00},
+                      KeyCase{"Ctrl+Pad+", 0x4E, 0x9000}, KeyCase{"Alt+Pad/", 0x35, 0xA400},
+                      KeyCase{"PadEnter", 0x1C, 0x1C0D}, KeyCase{"Alt+PadEnter", 0x1C, 0xA600},
+                      KeyCase{"Ctrl+2", 0x03, 0x0300}, KeyCase{"Ctrl+6", 0x07, 0x071E},
+                      KeyCase{"Ctrl+-", 0x0C, 0x0C1F}, KeyCase{"Ctrl+[", 0x1A, 0x1A1B},
+                      KeyCase{"Ctrl+]", 0x1B, 0x1B1D}, KeyCase{"Ctrl+\\", 0x2B, 0x2B1C},
+                      KeyCase{"Alt+-", 0x0C, 0x8200}, KeyCase{"Alt+=", 0x0D, 0x8300},
+                      KeyCase{"Alt+;", 0x27, 0x2700}, KeyCase{"Alt+`", 0x29, 0x2900},
+                      KeyCase{"Alt+/", 0x35, 0x3500}, KeyCase{"Alt+2", 0x03, 0x7900}));
+
 INSTANTIATE_TEST_SUITE_P(Characters, KeyTable,
                          ::testing::Values(KeyCase{"a", 0x1E, 0x1E61}, KeyCase{"A", 0x1E, 0x1E41},
                                            KeyCase{"q", 0x10, 0x1071}, KeyCase{"m", 0x32, 0x326D},
@@ -72,8 +106,9 @@ INSTANTIATE_TEST_SUITE_P(Characters, KeyTable,
 
 TEST(KeyTable, UnknownNamesGiveNothing) {
     for (const std::string_view name :
-         {"", "Ctrl+Break", "Ctrl", "Alt+", "Alt+OO", "Alt+;", "Ctrl+1", "F13", "F0", "Up ",
-          "Shift+A", "\t", "\x7F", "\xE9"}) {
+         {"",       "Ctrl+Break",   "Ctrl",    "Alt+",    "Alt+OO",   "Ctrl+1", "F13",
+          "F0",     "Up ",          "Shift+A", "Shift+;", "Alt+Pad5", "PrtSc",  "Shift+PrtSc",
+          "Ctrl+=", "Ctrl+Alt+Del", "Shift+",  "Pad",     "\t",       "\x7F",   "\xE9"}) {
         EXPECT_FALSE(key_by_name(name).has_value()) << std::string(name);
     }
 }

@@ -309,6 +309,19 @@ TEST_F(Primitives, DiscardKeysTakesBothCodesOfAnExtendedKeyAndWhatFollows) {
     EXPECT_EQ(readkey(), 'b'); // no second code of Up left over
 }
 
+// A first code read on its own (as the decoder reads one code a block)
+// leaves the second with the console: discard_keys drops it too, and the
+// key-waiting test then agrees that nothing waits.
+TEST_F(Primitives, DiscardKeysDropsASecondCodeTheConsoleStillHolds) {
+    m.keyboard.apply(press(0x3B, 0x00)); // F1
+    ASSERT_EQ(readkey(), 0);
+    ASSERT_TRUE(keypressed());
+    discard_keys();
+    EXPECT_FALSE(keypressed());
+    m.keyboard.apply(press(0x30, 'b'));
+    EXPECT_EQ(readkey(), 'b'); // not 59, F1's second code
+}
+
 TEST_F(Primitives, FlushBiosKeyboardEmptiesTheBufferAtItsHead) {
     m.keyboard.apply(press(0x1E, 'a'));
     m.keyboard.apply(press(0x30, 'b'));

@@ -52,6 +52,42 @@ TEST(SetupScreen, FirstRunShowsTheDefaultsAndEscWritesThem) {
     EXPECT_EQ(dir.read("vorlane.ini"), fixture("defaults.ini"));
 }
 
+// The setup screen's song row with the music on: the song wraps past the
+// last song or the first, and the hint on row 19 is the new song's alone.
+struct SongHintCase {
+    const char* name;
+    const char* keys; // on the song row
+    const char* hint;
+};
+
+class SetupSongHint : public ::testing::TestWithParam<SongHintCase> {};
+
+TEST_P(SetupSongHint, IsTheWrappedSongsHintAndNothingElse) {
+    ScratchDir dir;
+    dir.write("vorlane.001", testing::article_file_for("article0\r\n0\r\n"));
+    RunOptions options;
+    // Up twice: the music row; Right: music on; Down: the song row.
+    options.script = "wait 2500\nkey Up Up Right Down\nwait 100\nkey " +
+                     std::string(GetParam().keys) + "\nwait 100\ntext " +
+                     (dir / "setup.txt").string() + "\nkey Esc\nwait 1000\n";
+    const auto run = testing::run_magazine(dir, options);
+    EXPECT_EQ(run.status, 124);
+    const auto rows = testing::read_text_dump(dir / "setup.txt");
+    ASSERT_EQ(rows.size(), 25u);
+    const std::string& row = rows[18];
+    const auto first = row.find('[');
+    const auto last = row.rfind(']');
+    ASSERT_NE(first, std::string::npos) << row;
+    EXPECT_EQ(row.substr(first, last + 1 - first), GetParam().hint) << row;
+}
+
+INSTANTIATE_TEST_SUITE_P(Wraps, SetupSongHint,
+                         ::testing::Values(SongHintCase{"PastTheLast", "Right Right Right",
+                                                        "[specifically made for this mag!]"},
+                                           SongHintCase{"BeforeTheFirst", "Left",
+                                                        "[composed for an old adlib music disk!]"}),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
+
 // The pop-up over a plain screen, opened as the main menu opens it.
 void popup_entry() {
     set_default_settings();

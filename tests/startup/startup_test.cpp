@@ -8,6 +8,7 @@
 #include <string>
 
 #include "formats/article_file.h"
+#include "platform/machine.h"
 #include "platform/memory.h"
 #include "support/magazine_run.h"
 
@@ -184,6 +185,69 @@ TEST(StartUp, EscWhileDecodingDeletesTheWorkingCopy) {
     EXPECT_EQ(run.status, 124);
     EXPECT_FALSE(dir.exists("vorlane.q9!"));
 }
+
+// A key with two codes typed while the article file is decoded: the
+// decoder takes one code per 4000-byte block, so a key that arrives before
+// the last block leaves its second code for the console to hand out next.
+// Start-up drops it with the rest of the keys typed before the menu, and the
+// menu acts on none of them.
+struct DecodingKeyCase {
+    const char* name;
+    bool built_issue; // the issue as built; else a 13-byte article file
+    const char* key;
+    const char* then; // keys typed on the menu afterwards ("" for none)
+};
+
+class KeyTypedWhileDecoding : public ::testing::TestWithParam<DecodingKeyCase> {};
+
+constexpr unsigned decoding_starts_ms = 100; // the pause after "decoding data file..."
+
+TEST_P(KeyTypedWhileDecoding, NeverReachesTheMainMenu) {
+    const DecodingKeyCase& c = GetParam();
+    ScratchDir dir;
+    unsigned key_ms = 50; // before the only block is read
+    if (c.built_issue) {
+        std::filesystem::copy_file(std::string(VORLANE_BUILT_ISSUE) + "/vorlane.001",
+                                   dir / "vorlane.001");
+        // One key test a block, each after a poll step of the clock: the key
+        // comes in the poll of the last block (the read that is short).
+        const auto text_bytes = std::filesystem::file_size(dir / "vorlane.001") - 1;
+        const auto blocks = static_cast<unsigned>(text_bytes / 4000 + 1);
+        key_ms = decoding_starts_ms + blocks * static_cast<unsigned>(key_poll_step_us / 1000);
+    } else {
+        dir.write("working.txt", "article0\r\n\r\n");
+        ASSERT_EQ(testing::run_issue_tool("pack " + (dir / "working.txt").string() + " " +
+                                          (dir / "vorlane.001").string()),
+                  0);
+        ASSERT_EQ(std::filesystem::file_size(dir / "vorlane.001"), 13u);
+    }
+    dir.write("vorlane.ini", ";\r\nmenu_animation=on\r\nscreen_saver_active=off\r\n");
+    RunOptions options;
+    options.script = "wait " + std::to_string(key_ms) + "\nkey " + c.key + "\nwait " +
+                     std::to_string(12000 - key_ms) + "\n";
+    if (std::string(c.then).empty()) {
+        options.script += "wait 3000\n";
+    } else {
+        options.script += "key " + std::string(c.then) + "\nwait 3000\n";
+    }
+    const auto run = run_magazine(dir, options);
+    EXPECT_EQ(run.status, 124);
+    ASSERT_EQ(run.rows.size(), 25u);
+    EXPECT_NE(run.rows[5].find("  editor notes  "), std::string::npos) << "the menu is not up";
+    for (const auto& row : run.rows) {
+        EXPECT_EQ(row.find("press any key"), std::string::npos) << "the help page is up";
+    }
+    EXPECT_FALSE(trace_has(run.trace, "saver"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyTypedWhileDecoding,
+    ::testing::Values(DecodingKeyCase{"F1", false, "F1", ""},
+                      DecodingKeyCase{"AltS", false, "Alt+S", ""},
+                      DecodingKeyCase{"F1AtTheLastBlockOfTheIssue", true, "F1", ""},
+                      // Ctrl+PgDn's second code is a "v": no hidden word from it.
+                      DecodingKeyCase{"CtrlPgDnThenElko", false, "Ctrl+PgDn", "e l k o"}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 std::string settings_file(const std::string& font) {
     return ";\r\nmenu_animation=on\r\ntimer_animation=on\r\nfont_number=" + font +

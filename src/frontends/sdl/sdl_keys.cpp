@@ -164,6 +164,9 @@ KeyTranslation key_down(const HostKey& key) {
         out.toggle_fullscreen = !key.repeat;
         return out;
     }
+    if (key.key == SDLK_TAB && h.alt) {
+        return out; // the desktop's switch to another window
+    }
     if (const auto name = name_for(key.key, key.modifiers)) {
         const auto stroke = named_stroke(*name, h);
         if (!stroke) {
