@@ -661,6 +661,14 @@ void TextFile::skip_line() {
     skip_line_end();
 }
 
+char TextFile::read_char() {
+    if (!check_input()) {
+        return static_cast<char>(ctrl_z);
+    }
+    const int c = next_byte();
+    return static_cast<char>(c < 0 ? ctrl_z : c);
+}
+
 std::int32_t TextFile::read_integer() {
     if (!check_input()) {
         return 0;

@@ -185,6 +185,8 @@ class TextFile {
     // number; 0 at the end of the file; error 106 when it is not a number.
     std::int32_t read_integer();
     void skip_line(); // readln without a variable
+    // read(c): the next character, line ends included; Ctrl-Z at the end of the file.
+    char read_char();
     bool eof();
 
     void write(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 #include "platform/dos.h"
 #include "platform/machine.h"
@@ -172,6 +173,54 @@ std::string key_line_value(const Settings& record, Key key) {
     return {};
 }
 
+// The settings file line by line. Beside CR LF and a lone CR, the ends the
+// run time's readln knows, a lone LF ends a line too, so a file saved by an
+// editor on Linux reads line by line. A line keeps at most 255 characters;
+// the rest up to its end is skipped.
+class SettingsLines {
+  public:
+    explicit SettingsLines(TextFile& file) : file_(file) {}
+
+    bool at_end() { return held_ < 0 && file_.eof(); }
+
+    std::string next_line() {
+        constexpr std::size_t longest = 255;
+        std::string line;
+        while (!at_end()) {
+            const char c = next_char();
+            if (c == '\n') {
+                break;
+            }
+            if (c == '\r') {
+                if (!at_end()) {
+                    const char after = next_char();
+                    if (after != '\n') { // a lone CR: that is the next line's first character
+                        held_ = static_cast<unsigned char>(after);
+                    }
+                }
+                break;
+            }
+            if (line.size() < longest) {
+                line.push_back(c);
+            }
+        }
+        return line;
+    }
+
+  private:
+    char next_char() {
+        if (held_ >= 0) {
+            const auto c = static_cast<char>(held_);
+            held_ = -1;
+            return c;
+        }
+        return file_.read_char();
+    }
+
+    TextFile& file_;
+    int held_ = -1; // a character read ahead after a lone CR; -1 when none
+};
+
 } // namespace
 
 std::uint8_t saver_minutes_for_delay(std::uint8_t delay_index) {
@@ -246,9 +295,10 @@ void load_settings(std::string_view name) {
         file.assign(name);
         file.reset();
         // A file with no lines counts as one empty line.
+        SettingsLines lines(file);
         do {
-            apply_settings_line(settings, file.read_line());
-        } while (!file.eof());
+            apply_settings_line(settings, lines.next_line());
+        } while (!lines.at_end());
         file.close();
     }
     finish_settings(settings);

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "settings/settings.h"
 #include "settings/settings_file.h"
+#include "startup/error_report.h"
+#include "support/magazine_run.h"
 
 namespace vorlane {
 namespace {
@@ -145,6 +148,74 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"ValueBeyondCharacter255IsEmpty",
                                {long_value_line.substr(0, 255)},
                                with(nothing_set, [](Settings& s) { s.menu_animation = 1; })}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// The file on disk, as an editor may leave it: a line ends at CR LF, at a
+// lone CR or at a lone LF (a file saved on Linux), and reading it changes
+// nothing in what is written back, which is CR LF throughout.
+struct DiskCase {
+    const char* name;
+    std::string bytes;
+    Settings expected;
+};
+
+void load_and_save_entry() {
+    install_error_report();
+    settings = Settings{};
+    load_settings("vorlane.ini");
+    save_settings("vorlane.ini");
+}
+
+std::string with_line_feeds(const Settings& record) {
+    std::string bytes;
+    for (const std::string& line : settings_file_lines(record)) {
+        bytes += line + "\n";
+    }
+    return bytes;
+}
+
+constexpr Settings edited{0, 1, 4, 6, 0, 30, 3, 1};
+
+class SettingsOnDiskReading : public ::testing::TestWithParam<DiskCase> {};
+
+TEST_P(SettingsOnDiskReading, TakesEveryLineEndAndWritesCrLf) {
+    const DiskCase& c = GetParam();
+    testing::ScratchDir dir;
+    dir.write("vorlane.ini", c.bytes);
+    testing::RunOptions options;
+    options.entry = load_and_save_entry;
+    const auto run = testing::run_magazine(dir, options);
+    ASSERT_EQ(run.status, 0);
+    EXPECT_TRUE(same(settings, c.expected))
+        << "menu " << int{settings.menu_animation} << " clock " << int{settings.timer_animation}
+        << " font " << int{settings.font_number} << " delay " << int{settings.screen_saver_delay}
+        << " saver " << int{settings.screen_saver_active} << " song " << int{settings.which_song}
+        << " music " << int{settings.music_on};
+    EXPECT_EQ(dir.read("vorlane.ini"), file_bytes(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, SettingsOnDiskReading,
+    ::testing::Values(
+        DiskCase{"CrLf", file_bytes(edited), edited},
+        DiskCase{"LineFeeds", with_line_feeds(edited), edited},
+        DiskCase{"Mixed",
+                 "menu_animation=off\nfont_number=3\r\nwhich_song=2\rmusic_on=on\n\n\r\n"
+                 "timer_animation=on",
+                 with(nothing_set,
+                      [](Settings& s) {
+                          s.font_number = 3;
+                          s.which_song = 2;
+                          s.music_on = 1;
+                          s.timer_animation = 1;
+                      })},
+        // The rest of a line beyond 255 characters is skipped up to its own end only.
+        DiskCase{"LongLineEndsAtItsLineFeed", std::string(300, 'x') + "\nfont_number=2\n",
+                 with(nothing_set, [](Settings& s) { s.font_number = 2; })},
+        DiskCase{"CtrlZEndsTheFile",
+                 "font_number=2\n\x1A"
+                 "font_number=3\n",
+                 with(nothing_set, [](Settings& s) { s.font_number = 2; })}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 } // namespace
