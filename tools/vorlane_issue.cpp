@@ -232,6 +232,14 @@ int gallery(const std::vector<std::string>& pieces, const std::string& output, b
     return ok && write_bytes(output, out) ? 0 : 1;
 }
 
+// One line a problem, its place first, then their number.
+void report(const std::vector<vorlane::IssueProblem>& problems, std::FILE* out) {
+    for (const auto& p : problems) {
+        std::fprintf(out, "%s: %s\n", p.place.c_str(), p.message.c_str());
+    }
+    std::fprintf(out, "%zu problem%s\n", problems.size(), problems.size() == 1 ? "" : "s");
+}
+
 std::vector<vorlane::IssueProblem> check_sources(const fs::path& dir) {
     std::vector<vorlane::IssueProblem> problems;
     for (const std::string& name : vorlane::issue_section_names()) {
@@ -282,10 +290,7 @@ int check(const fs::path& dir) {
                      dir.c_str());
         return 1;
     }
-    for (const auto& p : problems) {
-        std::printf("%s: %s\n", p.place.c_str(), p.message.c_str());
-    }
-    std::printf("%zu problem%s\n", problems.size(), problems.size() == 1 ? "" : "s");
+    report(problems, stdout);
     return problems.empty() ? 0 : 1;
 }
 
@@ -386,6 +391,15 @@ int main(int argc, char** argv) {
     if (*build_cmd) {
         const auto text = assemble(issue_dir);
         if (!text) {
+            return 1;
+        }
+        // What the magazine cannot show (a section over 150 lines, a line wider
+        // than the screen or longer than a string) is refused as check reports it.
+        const auto problems = vorlane::check_working_copy(
+            std::string(text->begin(), text->end()), (fs::path(issue_dir) / "sections").string());
+        if (!problems.empty()) {
+            report(problems, stderr);
+            std::fprintf(stderr, "vorlane-issue: nothing built\n");
             return 1;
         }
         std::error_code ec;

@@ -76,6 +76,61 @@ TEST(IssueCheck, TheBuiltIssueAndItsSourcesPass) {
         << out;
 }
 
+// build refuses a section the magazine cannot show, with check's own
+// message for it (file, section, line), and writes no data file.
+struct RefusedSection {
+    const char* name;
+    const char* section;
+    std::string source;
+    const char* problem; // what check says, after the sections folder
+};
+
+class IssueBuild : public ::testing::TestWithParam<RefusedSection> {};
+
+std::string lines_of(int count) {
+    std::string text;
+    for (int k = 1; k <= count; ++k) {
+        text += "line " + std::to_string(k) + "\n";
+    }
+    return text;
+}
+
+TEST_P(IssueBuild, RefusesWhatCheckReports) {
+    const RefusedSection& c = GetParam();
+    ScratchDir dir;
+    write_sources(dir, c.section, c.source);
+    std::string checked;
+    EXPECT_EQ(run_issue_tool("check " + dir.path().string(), &checked), 1);
+    const std::string message = (dir / "sections").string() + ": " + c.problem;
+    EXPECT_NE(checked.find(message), std::string::npos) << checked;
+    std::string built;
+    EXPECT_EQ(run_issue_tool("build " + dir.path().string() + " " + (dir / "out").string(), &built),
+              1);
+    EXPECT_NE(built.find(message), std::string::npos) << built;
+    EXPECT_FALSE(dir.exists("out/vorlane.001"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sections, IssueBuild,
+    ::testing::Values(
+        RefusedSection{"TooManyLines", "article3", lines_of(151),
+                       "article3: the line count 151 is outside 0-150"},
+        RefusedSection{"WiderThanTheScreen", "pack2", "ok\n|15" + std::string(81, 'y') + "\n",
+                       "pack2, line 2: the line shows 81 characters (at most 80)"},
+        RefusedSection{"LongerThanAString", "special", "ok\nok\n" + std::string(256, 'z') + "\n",
+                       "special, line 3: the line is 256 characters long (at most 255)"}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+TEST(IssueBuild, BuildsTheLargestSectionTheMagazineShows) {
+    ScratchDir dir;
+    write_sources(dir, "article3", lines_of(150));
+    std::string built;
+    EXPECT_EQ(run_issue_tool("build " + dir.path().string() + " " + (dir / "out").string(), &built),
+              0)
+        << built;
+    EXPECT_TRUE(dir.exists("out/vorlane.001"));
+}
+
 TEST(IssueGallery, PiecesMustHaveTheirHeightsUnlessPaddedOrCut) {
     ScratchDir dir;
     const std::array<int, 10> rows{252, 134, 193, 182, 154, 211, 247, 111, 123, 105};
