@@ -12,6 +12,14 @@ namespace vorlane {
 
 namespace {
 constexpr char esc_key = 27;
+
+// Reads one key code: true for Esc. A second code of an extended key, left
+// with the console when its first code was read at the block before, is
+// never Esc, even where it is 27 (Alt+]).
+bool read_key_code_is_esc() {
+    const bool second_code = key_code_pending();
+    return readkey() == esc_key && !second_code;
+}
 } // namespace
 
 void unscramble_data_file() {
@@ -37,7 +45,7 @@ void unscramble_data_file() {
     std::size_t count = 0;
     do {
         count = article.block_read(block);
-        if (keypressed() && readkey() == esc_key && !copy_deleted) {
+        if (keypressed() && read_key_code_is_esc() && !copy_deleted) {
             copy.close();
             delete_file(working_copy_name);
             copy_deleted = true;

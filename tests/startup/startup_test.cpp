@@ -186,6 +186,17 @@ TEST(StartUp, EscWhileDecodingDeletesTheWorkingCopy) {
     EXPECT_FALSE(dir.exists("vorlane.q9!"));
 }
 
+// Alt+] is 0 and 27: its second code, read at the next block, is no Esc.
+TEST(StartUp, AKeyWhoseSecondCodeIsEscKeepsTheWorkingCopy) {
+    ScratchDir dir;
+    dir.write("vorlane.001", article_file_for(text_of(20000)));
+    RunOptions options;
+    options.script = "wait 20\nkey Alt+]\nwait 1000\n";
+    const auto run = run_magazine(dir, options);
+    EXPECT_EQ(run.status, 124);
+    EXPECT_EQ(dir.read("vorlane.q9!"), text_of(20000));
+}
+
 // A key with two codes typed while the article file is decoded: the
 // decoder takes one code per 4000-byte block, so a key that arrives before
 // the last block leaves its second code for the console to hand out next.
