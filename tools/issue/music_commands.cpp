@@ -148,13 +148,13 @@ MusicCommands::MusicCommands(CLI::App& app) {
         ->type_name("N")
         ->check(CLI::Range(0.02, longest_seconds));
     play_->footer(
-        "Without --wav or --registers the module plays on the sound device until its order "
-        "list has played once through (or for --seconds N); a key or Ctrl+C stops it sooner. "
-        "With either file, nothing sounds and the files are written as fast as they can be "
-        "made. On a terminal a line shows the order entry, the line (counted from 0, as in "
-        "the tracker) and the time. A damaged module plays what is there, with a warning. "
-        "Exit status: 0 played, 1 a module the player refuses or a file that cannot be read "
-        "or written, 130 stopped by Ctrl+C.");
+        "Without --wav or --registers the module plays on the sound device until its order list\n"
+        "has played once through (or for --seconds N); a key or Ctrl+C stops it sooner. With\n"
+        "either file nothing sounds, and the files are written as fast as they can be made.\n"
+        "On a terminal a line shows the order entry, the line (both counted from 0, as in the\n"
+        "tracker) and the time. A damaged module plays what is there, after a warning.\n"
+        "Exit status: 0 played, 1 a module the player refuses, a file that cannot be read or\n"
+        "written, or no sound device; 130 stopped by Ctrl+C.");
 
     songs_ = app.add_subcommand("songs", "list the built-in songs");
     songs_->footer("song:N names a song for play and export.");

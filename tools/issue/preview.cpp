@@ -114,13 +114,13 @@ PreviewCommand::PreviewCommand(CLI::App& app) {
     preview_->add_option("VORLANE_OPTIONS", options_,
                          "after --: options for vorlane (--display, --script, --wav, ...)");
     preview_->footer(
-        "The sections and gallery pieces are checked as check does and built as build does, "
-        "into a folder of their own that is removed when vorlane ends (Ctrl+C too). vorlane "
-        "starts there with the issue folder's vorlane.ini when it has one, else with the "
-        "default settings; it opens a window when there is a display, and takes the options "
-        "after -- (--dir excepted: the folder is the preview's). A script's file names are "
-        "taken from the folder the preview was started in. Exit status: vorlane's; 1 when the "
-        "sources have problems (the magazine does not start).\n"
+        "The sections and gallery pieces are checked as check does and built as build does,\n"
+        "into a folder of their own that is removed when vorlane ends (on Ctrl+C too). vorlane\n"
+        "starts there with the issue folder's vorlane.ini when it has one, else with the\n"
+        "default settings; it opens a window when there is a display, and takes the options\n"
+        "after -- (not --dir: the folder is the preview's). A script's file names are taken\n"
+        "from the folder the preview was started in.\n"
+        "Exit status: vorlane's; 1 when the sources have problems (the magazine does not start).\n"
         "Example: vorlane-issue preview issue -- --display headless --script keys.txt");
 }
 
