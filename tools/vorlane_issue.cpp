@@ -8,6 +8,8 @@
 //   vorlane-issue render INPUT OUT.png               .ans, .bin or a built screen -> PNG
 //   vorlane-issue check DIR                          an issue's files or sources checked
 //   vorlane-issue build ISSUE_DIR OUT_DIR            assemble + pack (+ gallery) -> OUT_DIR
+//   vorlane-issue play, songs, export                the music (issue/music_commands.h)
+//   vorlane-issue preview ISSUE_DIR [-- OPTIONS]     build, start vorlane (issue/preview.h)
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -28,6 +30,8 @@
 #include "formats/article_file.h"
 #include "formats/cell_render.h"
 #include "formats/issue_text.h"
+#include "issue/music_commands.h"
+#include "issue/preview.h"
 #include "platform/render/png.h"
 
 namespace {
@@ -363,8 +367,18 @@ int main(int argc, char** argv) {
     check_cmd->add_option("DIR", issue_dir, "a folder with vorlane.001/.002 or sections/")
         ->required();
 
+    const vorlane::issue_tool::MusicCommands music(app);
+    const vorlane::issue_tool::PreviewCommand preview(app);
+
     CLI11_PARSE(app, argc, argv);
 
+    const vorlane::issue_tool::ToolFiles files{read_bytes, write_bytes};
+    if (const auto status = music.run(files)) {
+        return *status;
+    }
+    if (const auto status = preview.run(check_sources, files)) {
+        return *status;
+    }
     if (*gallery_cmd) {
         return gallery(pieces, output, pad, cut);
     }

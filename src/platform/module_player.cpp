@@ -601,6 +601,16 @@ PlayResult module_player_play(std::span<const std::uint8_t> module) {
         return PlayResult::no_chip;
     }
     stop_and_silence(*inst);
+    if (const PlayResult refused = module_check(module); refused != PlayResult::playing) {
+        return refused;
+    }
+    auto lock = audio_lock(*inst);
+    inst->replay.start(module, writer_for(inst->chip));
+    machine().music.playing = true;
+    return PlayResult::playing;
+}
+
+PlayResult module_check(std::span<const std::uint8_t> module) {
     if (module.size() < 4 ||
         !std::equal(module.begin(), module.begin() + 4, rad_signature.begin())) {
         return PlayResult::not_a_module;
@@ -608,9 +618,6 @@ PlayResult module_player_play(std::span<const std::uint8_t> module) {
     if (module.size() <= rad_version_offset || module[rad_version_offset] != rad_version_1) {
         return PlayResult::not_version_1;
     }
-    auto lock = audio_lock(*inst);
-    inst->replay.start(module, writer_for(inst->chip));
-    machine().music.playing = true;
     return PlayResult::playing;
 }
 

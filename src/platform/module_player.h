@@ -125,6 +125,10 @@ bool module_player_chip_found();
 // others after the music that played has been stopped.
 PlayResult module_player_play(std::span<const std::uint8_t> module);
 
+// What the player makes of `module` itself: playing when it would start it,
+// not_a_module or not_version_1 when it would refuse it.
+PlayResult module_check(std::span<const std::uint8_t> module);
+
 // Stops playing and silences the chip; harmless when nothing plays.
 void module_player_stop();
 

@@ -1,0 +1,348 @@
+#include "playback.h"
+
+#include <SDL.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "formats/rad_reader.h"
+#include "frontends/headless/wav.h"
+#include "platform/opl2.h"
+#include "stop_signals.h"
+
+namespace vorlane::issue_tool {
+
+namespace {
+
+constexpr int device_rate = 48000;
+constexpr Uint16 device_frames = 1024; // about 21 ms of sound a callback
+// How often the device's playing looks at the keys, the signals and the end.
+constexpr int device_poll_ms = 50;
+// After the last tick, the sound still on its way to the speaker, and the
+// last notes a moment to ring.
+constexpr Uint32 device_drain_ms = 250;
+// The progress line while files are written: every half second of music.
+constexpr std::uint64_t file_progress_ticks = 25;
+
+// The longest a line lasts (a speed of 0 counts 256 ticks), and the slow
+// timer's share of the 50 Hz ticks.
+constexpr std::uint64_t longest_line_ticks = 256;
+constexpr std::uint64_t slow_timer_share = 91;
+constexpr std::uint64_t slow_timer_whole = 250;
+
+// The line that shows how far the playing has come, on standard error while
+// it is a terminal: redrawn in place, ended with a newline at the end.
+class Progress {
+  public:
+    Progress(std::string name, std::uint64_t total)
+        : name_(std::move(name)), total_(total), shown_(isatty(STDERR_FILENO) == 1) {}
+    ~Progress() {
+        if (drawn_) {
+            std::fputc('\n', stderr);
+        }
+    }
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+
+    void show(int order, int line, std::uint64_t ticks) {
+        if (!shown_) {
+            return;
+        }
+        std::array<char, 64> where{};
+        std::snprintf(where.data(), where.size(), "  order %02d  line %02d  ", order, line);
+        const std::string text =
+            name_ + where.data() + play_time(ticks) + " / " + play_time(total_);
+        if (text == last_) {
+            return;
+        }
+        std::fprintf(stderr, "\r%s\x1b[K", text.c_str());
+        std::fflush(stderr);
+        last_ = text;
+        drawn_ = true;
+    }
+
+  private:
+    std::string name_;
+    std::uint64_t total_;
+    bool shown_;
+    bool drawn_ = false;
+    std::string last_; // the line as drawn last
+};
+
+// The terminal on standard input, read a key at a time without echo while
+// this lives (Ctrl+C still signals). Nothing is read when standard input is
+// not the terminal this process runs in the foreground of.
+class TerminalKeys {
+  public:
+    TerminalKeys() {
+        active_ = isatty(STDIN_FILENO) == 1 && tcgetpgrp(STDIN_FILENO) == getpgrp() &&
+                  tcgetattr(STDIN_FILENO, &saved_) == 0;
+        if (active_) {
+            termios raw = saved_;
+            raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+            raw.c_cc[VMIN] = 0;
+            raw.c_cc[VTIME] = 0;
+            active_ = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
+        }
+    }
+    ~TerminalKeys() {
+        if (active_) {
+            tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+        }
+    }
+    TerminalKeys(const TerminalKeys&) = delete;
+    TerminalKeys& operator=(const TerminalKeys&) = delete;
+
+    // Waits up to `ms` for a key; true when one was pressed (and read).
+    bool pressed(int ms) {
+        pollfd in{STDIN_FILENO, POLLIN, 0};
+        if (!active_) {
+            poll(nullptr, 0, ms);
+            return false;
+        }
+        if (poll(&in, 1, ms) <= 0 || (in.revents & POLLIN) == 0) {
+            return false;
+        }
+        std::array<char, 64> bytes{};
+        return read(STDIN_FILENO, bytes.data(), bytes.size()) > 0;
+    }
+
+  private:
+    bool active_ = false;
+    termios saved_{};
+};
+
+// SDL's audio for one playing: the device, and the chip whose samples its
+// callback takes. Opened and closed on the main thread; SDL's audio thread
+// runs the callback in between, and with it the chip's ticks.
+class AudioDevice {
+  public:
+    AudioDevice() = default;
+    ~AudioDevice() {
+        if (device_ != 0) {
+            SDL_CloseAudioDevice(device_); // the callback has stopped when this returns
+        }
+        if (subsystem_) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    }
+    AudioDevice(const AudioDevice&) = delete;
+    AudioDevice& operator=(const AudioDevice&) = delete;
+
+    // The device at 48000 frames a second, mono, 16 bits (SDL converts for
+    // a device that wants otherwise). False with a message when there is none.
+    bool open(Opl2& chip) {
+        // The stop signals are this program's to catch, not SDL's.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (subsystem_) {
+            SDL_AudioSpec want{};
+            want.freq = device_rate;
+            want.format = AUDIO_S16SYS;
+            want.channels = 1;
+            want.samples = device_frames;
+            want.callback = &AudioDevice::callback;
+            want.userdata = &chip;
+            SDL_AudioSpec have{};
+            device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+        }
+        if (device_ == 0) {
+            std::fprintf(stderr,
+                         "vorlane-issue: no sound device to play on (%s); --wav FILE writes the "
+                         "sound to a file instead\n",
+                         SDL_GetError());
+            return false;
+        }
+        return true;
+    }
+    void start() { SDL_PauseAudioDevice(device_, 0); }
+
+  private:
+    static void callback(void* chip, Uint8* stream, int bytes) {
+        static_cast<Opl2*>(chip)->generate(reinterpret_cast<std::int16_t*>(stream),
+                                           static_cast<std::size_t>(bytes) / sizeof(std::int16_t));
+    }
+
+    bool subsystem_ = false;
+    SDL_AudioDeviceID device_ = 0;
+};
+
+PlayEnd play_on_device(const PlayRequest& request) {
+    // The device closes first, so that no callback runs into the playback
+    // or the chip after they are gone.
+    Opl2 chip(device_rate);
+    Playback playback(request.module, request.length, &chip, nullptr);
+    chip.set_tick([&playback] { playback.tick(); });
+    AudioDevice device;
+    if (!device.open(chip)) {
+        return PlayEnd::failed;
+    }
+    Progress progress(request.name, request.length.ticks);
+    TerminalKeys keys;
+    device.start();
+    PlayEnd end = PlayEnd::over;
+    while (true) {
+        if (StopSignals::caught()) {
+            end = PlayEnd::signal;
+            break;
+        }
+        if (keys.pressed(device_poll_ms)) {
+            end = PlayEnd::key;
+            break;
+        }
+        auto lock = chip.lock_audio();
+        const bool over = playback.over();
+        progress.show(playback.order(), playback.line(), playback.ticks());
+        lock.unlock();
+        if (over) {
+            SDL_Delay(device_drain_ms);
+            break;
+        }
+    }
+    return end;
+}
+
+PlayEnd play_to_files(const PlayRequest& request) {
+    std::unique_ptr<Opl2> chip;
+    WavFile wav;
+    if (request.wav) {
+        chip = std::make_unique<Opl2>(wav_sample_rate);
+        if (!wav.open(*request.wav, wav_sample_rate)) {
+            std::fprintf(stderr, "vorlane-issue: cannot write %s\n", request.wav->c_str());
+            return PlayEnd::failed;
+        }
+    }
+    RegisterLog log;
+    if (request.registers && !log.open(*request.registers)) {
+        std::fprintf(stderr, "vorlane-issue: cannot write %s\n", request.registers->c_str());
+        return PlayEnd::failed;
+    }
+    Playback playback(request.module, request.length, chip.get(),
+                      request.registers ? &log : nullptr);
+    Progress progress(request.name, request.length.ticks);
+    // The WAV rate is a whole number of samples a tick: each tick's writes,
+    // then the sound until the next.
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(wav_sample_rate / Opl2::tick_hz));
+    PlayEnd end = PlayEnd::over;
+    while (!playback.over()) {
+        if (StopSignals::caught()) {
+            end = PlayEnd::signal;
+            break;
+        }
+        playback.tick();
+        if (chip) {
+            chip->generate(samples.data(), samples.size());
+            wav.append(samples);
+        }
+        if (playback.ticks() % file_progress_ticks == 0 || playback.over()) {
+            progress.show(playback.order(), playback.line(), playback.ticks());
+        }
+    }
+    bool written = true;
+    if (request.wav && !wav.close()) {
+        std::fprintf(stderr, "vorlane-issue: cannot write %s\n", request.wav->c_str());
+        written = false;
+    }
+    if (request.registers && !log.close()) {
+        std::fprintf(stderr, "vorlane-issue: cannot write %s\n", request.registers->c_str());
+        written = false;
+    }
+    return written ? end : PlayEnd::failed;
+}
+
+} // namespace
+
+bool RegisterLog::open(const std::string& path) {
+    out_.open(path, std::ios::trunc);
+    return static_cast<bool>(out_);
+}
+
+void RegisterLog::write(std::uint8_t reg, std::uint8_t value) {
+    std::array<char, 16> line{};
+    const int length = std::snprintf(line.data(), line.size(), "%x <- %x\n", reg, value);
+    out_.write(line.data(), length);
+}
+
+void RegisterLog::end_tick() {
+    out_ << "r50.00\n";
+}
+
+bool RegisterLog::close() {
+    if (!out_.is_open()) {
+        return false;
+    }
+    out_.close();
+    return !out_.fail();
+}
+
+std::uint64_t pass_ticks(std::span<const std::uint8_t> module) {
+    const RadLayout layout = read_rad_layout(module);
+    if (layout.order_list.empty()) {
+        return 0;
+    }
+    // Every entry's pattern, the one played again included, lasts at most
+    // 64 of the longest lines.
+    std::uint64_t longest = (layout.order_list.size() + 1) * rad_lines * longest_line_ticks;
+    if (layout.slow_timer()) {
+        longest = (longest * slow_timer_whole + slow_timer_share - 1) / slow_timer_share;
+    }
+    RadReplay replay;
+    const ChipWrite ignore = [](std::uint8_t, std::uint8_t) {};
+    replay.start(module, ignore);
+    std::uint64_t ticks = 0;
+    while (!replay.looped() && ticks < longest) {
+        replay.timer_tick(ignore);
+        ++ticks;
+    }
+    return ticks;
+}
+
+std::string play_time(std::uint64_t ticks) {
+    const std::uint64_t tenths = (ticks * 10 + Opl2::tick_hz / 2) / Opl2::tick_hz;
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), "%llu:%02llu.%llu",
+                  static_cast<unsigned long long>(tenths / 600),
+                  static_cast<unsigned long long>(tenths / 10 % 60),
+                  static_cast<unsigned long long>(tenths % 10));
+    return text.data();
+}
+
+Playback::Playback(std::span<const std::uint8_t> module, PlayLength length, Opl2* chip,
+                   RegisterLog* log)
+    : length_(length), log_(log) {
+    write_ = [chip, log](std::uint8_t reg, std::uint8_t value) {
+        if (log != nullptr) {
+            log->write(reg, value);
+        }
+        if (chip != nullptr) {
+            chip->write(reg, value);
+        }
+    };
+    replay_.start(module, write_);
+}
+
+void Playback::tick() {
+    if (over()) {
+        return;
+    }
+    replay_.timer_tick(write_);
+    ++ticks_;
+    if (log_ != nullptr && !(over() && length_.whole_pass)) {
+        log_->end_tick();
+    }
+}
+
+PlayEnd play_through(const PlayRequest& request) {
+    if (request.wav || request.registers) {
+        return play_to_files(request);
+    }
+    return play_on_device(request);
+}
+
+} // namespace vorlane::issue_tool
