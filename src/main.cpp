@@ -1,9 +1,12 @@
 // The launcher: reads the options, builds the machine they describe, runs
 // the magazine on the chosen front end, leaves the magazine's last screen on
 // standard output and ends with the magazine's exit code.
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <pwd.h>
 #include <sstream>
 #include <unistd.h>
 #include <variant>
@@ -12,6 +15,7 @@
 #include "frontends/headless/dumps.h"
 #include "frontends/headless/headless_host.h"
 #include "frontends/headless/launch_options.h"
+#include "frontends/headless/magazine_folder.h"
 #include "frontends/headless/script.h"
 #include "frontends/headless/wav.h"
 #include "frontends/sdl/sdl_frontend.h"
@@ -24,6 +28,49 @@ namespace {
 using namespace vorlane;
 
 constexpr int bad_usage_status = 2;
+constexpr int failure_status = 1;
+
+std::optional<std::string> environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+}
+
+// Which folder a run without --dir would use, from where it was started,
+// the environment and where this program is installed.
+FolderPlan folder_plan(const char* argv0) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        program = fs::absolute(argv0, ec);
+    }
+    std::optional<std::string> home = environment("HOME");
+    if (!home || home->empty()) {
+        if (const passwd* user = getpwuid(getuid()); user != nullptr && user->pw_dir != nullptr) {
+            home = user->pw_dir;
+        }
+    }
+    const fs::path start = fs::current_path(ec);
+    return plan_magazine_folder(ec ? fs::path(".") : start,
+                                user_issue_folder(environment("XDG_DATA_HOME"), home),
+                                installed_issue_folder(program));
+}
+
+// Without --dir: makes the chosen folder ready and says on standard error
+// which one it is. False when the user's folder cannot be made.
+bool choose_folder(LaunchOptions& options, const FolderPlan& plan) {
+    if (options.directory) {
+        return true;
+    }
+    std::string error;
+    if (!prepare_user_folder(plan, error)) {
+        std::cerr << "vorlane: " << error << "\n";
+        return false;
+    }
+    std::cerr << folder_line(plan, plan.copy_needed) << "\n";
+    options.directory = plan.folder.string();
+    return true;
+}
 
 // Reads and checks the whole script before anything runs.
 std::optional<Script> load_script(const std::string& path) {
@@ -106,11 +153,15 @@ int run(const LaunchOptions& options) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const LaunchRequest request = parse_launch_options(arguments);
+    const FolderPlan plan = folder_plan(argv[0]);
+    LaunchRequest request = parse_launch_options(arguments, folder_help(plan));
     std::cout << request.out;
     std::cerr << request.err;
     if (!request.options) {
         return request.exit_status;
+    }
+    if (!choose_folder(*request.options, plan)) {
+        return failure_status;
     }
     return run(*request.options);
 }
