@@ -56,8 +56,10 @@ FolderPlan folder_plan(const char* argv0) {
                                 installed_issue_folder(program));
 }
 
-// Without --dir: makes the chosen folder ready and says on standard error
-// which one it is. False when the user's folder cannot be made.
+// Without --dir: makes the chosen folder ready and says on standard error,
+// as the run's first line there, which one it is. False when the user's
+// folder cannot be made. Runs once the command line, the script and the
+// output files have been found good, so that a refused run makes no folder.
 bool choose_folder(LaunchOptions& options, const FolderPlan& plan) {
     if (options.directory) {
         return true;
@@ -89,7 +91,7 @@ std::optional<Script> load_script(const std::string& path) {
     return std::get<Script>(std::move(parsed));
 }
 
-int run(const LaunchOptions& options) {
+int run(LaunchOptions options, const FolderPlan& plan) {
     std::optional<Script> script;
     if (options.script) {
         script = load_script(*options.script);
@@ -105,10 +107,6 @@ int run(const LaunchOptions& options) {
         std::cerr << "vorlane: no display to open a window on (try --display headless)\n";
         return bad_usage_status;
     }
-    if (!options.display && display == Display::headless) {
-        // Nobody can type: say so, since a magazine waiting in a menu waits forever.
-        std::cerr << "vorlane: no display, running headless; give keys with --script FILE\n";
-    }
 
     Machine machine(machine_profile(options, display));
     // The fonts the trace and the state dump name by number.
@@ -123,6 +121,17 @@ int run(const LaunchOptions& options) {
     if (options.wav && !sound.emplace(machine).open(*options.wav)) {
         std::cerr << "vorlane: cannot write the sound file '" << *options.wav << "'\n";
         return bad_usage_status;
+    }
+
+    // The magazine's files are opened only once it runs, so its folder can
+    // still be chosen now that nothing can refuse the run any more.
+    if (!choose_folder(options, plan)) {
+        return failure_status;
+    }
+    machine.profile.directory = *options.directory;
+    if (!options.display && display == Display::headless) {
+        // Nobody can type: say so, since a magazine waiting in a menu waits forever.
+        std::cerr << "vorlane: no display, running headless; give keys with --script FILE\n";
     }
 
     int status = 0;
@@ -160,8 +169,5 @@ int main(int argc, char** argv) {
     if (!request.options) {
         return request.exit_status;
     }
-    if (!choose_folder(*request.options, plan)) {
-        return failure_status;
-    }
-    return run(*request.options);
+    return run(*std::move(request.options), plan);
 }
