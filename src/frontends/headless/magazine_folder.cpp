@@ -29,9 +29,15 @@ std::string shown(const fs::path& path) {
 
 } // namespace
 
+// The installed issue's folder seen from the programs' folder, as the build
+// was told to install them.
+#ifndef VORLANE_DATA_FROM_BINDIR
+#define VORLANE_DATA_FROM_BINDIR "../share/vorlane"
+#endif
+
 std::optional<fs::path> installed_issue_folder(const fs::path& program) {
     const fs::path bin = program.parent_path();
-    for (const fs::path& folder : {bin / ".." / "share" / "vorlane", bin / "issue"}) {
+    for (const fs::path& folder : {bin / VORLANE_DATA_FROM_BINDIR, bin / "issue"}) {
         if (holds_issue(folder)) {
             return folder.lexically_normal();
         }
@@ -151,7 +157,7 @@ std::string folder_help(const FolderPlan& plan) {
         help += "Started from here: " + shown(plan.folder) + "\n";
         break;
     case FolderPlan::Kind::no_issue:
-        help += "Started from here: no issue found (none here, none installed).\n";
+        help += "Started from here: no issue found, neither here nor installed.\n";
         break;
     }
     return help;

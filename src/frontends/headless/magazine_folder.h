@@ -24,9 +24,9 @@ inline constexpr const char* gallery_file_name = "vorlane.002";
 
 // Where the installed issue is, found from the program's own path: in
 // ../share/vorlane from the program's folder (PREFIX/bin/vorlane finds
-// PREFIX/share/vorlane, whatever the prefix, also in an unpacked package),
-// or in issue/ beside the program in a build tree. Empty when neither holds
-// vorlane.001.
+// PREFIX/share/vorlane, whatever the prefix, also in an unpacked package;
+// the build's install folders may change the way), or in issue/ beside the
+// program in a build tree. Empty when neither holds vorlane.001.
 std::optional<std::filesystem::path> installed_issue_folder(const std::filesystem::path& program);
 
 // The user's folder from the environment's values (nullopt for unset):
