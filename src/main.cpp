@@ -35,15 +35,32 @@ std::optional<std::string> environment(const char* name) {
     return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
 }
 
+// This program's own file: as the kernel tells it, or, where /proc is not
+// mounted (a bare chroot), as it was started: a path, or a name on PATH.
+std::filesystem::path program_path(const std::string& argv0) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::path program = fs::read_symlink("/proc/self/exe", ec); !ec) {
+        return program;
+    }
+    if (argv0.find('/') == std::string::npos) {
+        std::istringstream path(environment("PATH").value_or(""));
+        for (std::string folder; std::getline(path, folder, ':');) {
+            const fs::path candidate = fs::path(folder.empty() ? "." : folder) / argv0;
+            if (access(candidate.c_str(), X_OK) == 0) {
+                return fs::absolute(candidate, ec);
+            }
+        }
+    }
+    return fs::absolute(argv0, ec);
+}
+
 // Which folder a run without --dir would use, from where it was started,
 // the environment and where this program is installed.
 FolderPlan folder_plan(const char* argv0) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    fs::path program = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) {
-        program = fs::absolute(argv0, ec);
-    }
+    const fs::path program = program_path(argv0 != nullptr ? argv0 : "vorlane");
     std::optional<std::string> home = environment("HOME");
     if (!home || home->empty()) {
         if (const passwd* user = getpwuid(getuid()); user != nullptr && user->pw_dir != nullptr) {

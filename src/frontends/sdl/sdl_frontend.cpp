@@ -51,6 +51,36 @@ constexpr int fallback_refresh_hz = 60;
 // Room left on the desktop for the window's frame when choosing the scale.
 constexpr int decoration_room = 64;
 
+// Standard error sent to nowhere while it lives. The libraries that SDL
+// tries print lines of their own when the machine has no display of their
+// kind or no sound device; vorlane says what it found in its own words.
+class QuietStderr {
+  public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && nowhere >= 0) {
+            dup2(nowhere, STDERR_FILENO);
+        }
+        if (nowhere >= 0) {
+            ::close(nowhere);
+        }
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+  private:
+    int saved_ = -1;
+};
+
 // Starts SDL's video on a driver that shows a picture. Left to itself SDL
 // falls back to its "offscreen" driver, which shows nothing, whenever its
 // first choice fails to start, and on a virtual X display that was seen to
@@ -61,6 +91,7 @@ bool start_video() {
     if (SDL_getenv("SDL_VIDEODRIVER") != nullptr) {
         return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     }
+    const QuietStderr quiet;
     for (int attempt = 0; attempt < 2; ++attempt) {
         for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
             const char* name = SDL_GetVideoDriver(i);
@@ -88,36 +119,6 @@ class SdlSession {
 
   private:
     bool ok_;
-};
-
-// Standard error sent to nowhere while it lives. The sound libraries that
-// SDL tries print a dozen lines of their own when the machine has no sound
-// device; vorlane says it once, in its own words.
-class QuietStderr {
-  public:
-    QuietStderr() {
-        std::fflush(stderr);
-        saved_ = dup(STDERR_FILENO);
-        const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (saved_ >= 0 && nowhere >= 0) {
-            dup2(nowhere, STDERR_FILENO);
-        }
-        if (nowhere >= 0) {
-            ::close(nowhere);
-        }
-    }
-    ~QuietStderr() {
-        std::fflush(stderr);
-        if (saved_ >= 0) {
-            dup2(saved_, STDERR_FILENO);
-            ::close(saved_);
-        }
-    }
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
-
-  private:
-    int saved_ = -1;
 };
 
 // The audio device and the sound card it plays. Opened and closed on the
