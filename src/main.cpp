@@ -1,9 +1,12 @@
 // The launcher: reads the options, builds the machine they describe, runs
 // the magazine on the chosen front end, leaves the magazine's last screen on
 // standard output and ends with the magazine's exit code.
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <pwd.h>
 #include <sstream>
 #include <unistd.h>
 #include <variant>
@@ -12,6 +15,7 @@
 #include "frontends/headless/dumps.h"
 #include "frontends/headless/headless_host.h"
 #include "frontends/headless/launch_options.h"
+#include "frontends/headless/magazine_folder.h"
 #include "frontends/headless/script.h"
 #include "frontends/headless/wav.h"
 #include "frontends/sdl/sdl_frontend.h"
@@ -24,6 +28,68 @@ namespace {
 using namespace vorlane;
 
 constexpr int bad_usage_status = 2;
+constexpr int failure_status = 1;
+
+std::optional<std::string> environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+}
+
+// This program's own file: as the kernel tells it, or, where /proc is not
+// mounted (a bare chroot), as it was started: a path, or a name on PATH.
+std::filesystem::path program_path(const std::string& argv0) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::path program = fs::read_symlink("/proc/self/exe", ec); !ec) {
+        return program;
+    }
+    if (argv0.find('/') == std::string::npos) {
+        std::istringstream path(environment("PATH").value_or(""));
+        for (std::string folder; std::getline(path, folder, ':');) {
+            const fs::path candidate = fs::path(folder.empty() ? "." : folder) / argv0;
+            if (access(candidate.c_str(), X_OK) == 0) {
+                return fs::absolute(candidate, ec);
+            }
+        }
+    }
+    return fs::absolute(argv0, ec);
+}
+
+// Which folder a run without --dir would use, from where it was started,
+// the environment and where this program is installed.
+FolderPlan folder_plan(const char* argv0) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path program = program_path(argv0 != nullptr ? argv0 : "vorlane");
+    std::optional<std::string> home = environment("HOME");
+    if (!home || home->empty()) {
+        if (const passwd* user = getpwuid(getuid()); user != nullptr && user->pw_dir != nullptr) {
+            home = user->pw_dir;
+        }
+    }
+    const fs::path start = fs::current_path(ec);
+    return plan_magazine_folder(ec ? fs::path(".") : start,
+                                user_issue_folder(environment("XDG_DATA_HOME"), home),
+                                installed_issue_folder(program));
+}
+
+// Without --dir: makes the chosen folder ready and says on standard error,
+// as the run's first line there, which one it is. False when the user's
+// folder cannot be made. Runs once the command line, the script and the
+// output files have been found good, so that a refused run makes no folder.
+bool choose_folder(LaunchOptions& options, const FolderPlan& plan) {
+    if (options.directory) {
+        return true;
+    }
+    std::string error;
+    if (!prepare_user_folder(plan, error)) {
+        std::cerr << "vorlane: " << error << "\n";
+        return false;
+    }
+    std::cerr << folder_line(plan, plan.copy_needed) << "\n";
+    options.directory = plan.folder.string();
+    return true;
+}
 
 // Reads and checks the whole script before anything runs.
 std::optional<Script> load_script(const std::string& path) {
@@ -42,7 +108,7 @@ std::optional<Script> load_script(const std::string& path) {
     return std::get<Script>(std::move(parsed));
 }
 
-int run(const LaunchOptions& options) {
+int run(LaunchOptions options, const FolderPlan& plan) {
     std::optional<Script> script;
     if (options.script) {
         script = load_script(*options.script);
@@ -58,10 +124,6 @@ int run(const LaunchOptions& options) {
         std::cerr << "vorlane: no display to open a window on (try --display headless)\n";
         return bad_usage_status;
     }
-    if (!options.display && display == Display::headless) {
-        // Nobody can type: say so, since a magazine waiting in a menu waits forever.
-        std::cerr << "vorlane: no display, running headless; give keys with --script FILE\n";
-    }
 
     Machine machine(machine_profile(options, display));
     // The fonts the trace and the state dump name by number.
@@ -76,6 +138,17 @@ int run(const LaunchOptions& options) {
     if (options.wav && !sound.emplace(machine).open(*options.wav)) {
         std::cerr << "vorlane: cannot write the sound file '" << *options.wav << "'\n";
         return bad_usage_status;
+    }
+
+    // The magazine's files are opened only once it runs, so its folder can
+    // still be chosen now that nothing can refuse the run any more.
+    if (!choose_folder(options, plan)) {
+        return failure_status;
+    }
+    machine.profile.directory = *options.directory;
+    if (!options.display && display == Display::headless) {
+        // Nobody can type: say so, since a magazine waiting in a menu waits forever.
+        std::cerr << "vorlane: no display, running headless; give keys with --script FILE\n";
     }
 
     int status = 0;
@@ -106,11 +179,12 @@ int run(const LaunchOptions& options) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const LaunchRequest request = parse_launch_options(arguments);
+    const FolderPlan plan = folder_plan(argv[0]);
+    LaunchRequest request = parse_launch_options(arguments, folder_help(plan));
     std::cout << request.out;
     std::cerr << request.err;
     if (!request.options) {
         return request.exit_status;
     }
-    return run(*request.options);
+    return run(*std::move(request.options), plan);
 }

@@ -17,7 +17,7 @@ fi
 fuzz_build="$top/build-fuzz"
 jobs=$(nproc)
 if ! cmake -S "$top" -B "$fuzz_build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLANE_FUZZ=ON >"$fuzz_build.configure.log" 2>&1; then
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLANE_FUZZ=ON -DVORLANE_WERROR=ON >"$fuzz_build.configure.log" 2>&1; then
     cat "$fuzz_build.configure.log" >&2
     echo "FAIL: the fuzz build does not configure" >&2
     exit 1

@@ -13,6 +13,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 export LC_ALL=C.UTF-8
+# A run without --dir may make the reader's folder: here, never in the real home.
+export HOME="$work/home"
+unset XDG_DATA_HOME
 
 failures=0
 fail() {
@@ -67,6 +70,7 @@ printf 'snap early.png\n# fine so far\nwait soon\n' >bad-script.txt
 expect_status 2 $? "bad script"
 grep -q 'bad-script.txt:3:' bad.err || fail "bad script: message does not name line 3: $(cat bad.err)"
 [ -e early.png ] && fail "bad script: a command ran before the script was refused"
+[ -e home ] && fail "bad script: a refused run made the reader's folder"
 
 # --- the magazine's directory: the built issue when there is one -----------
 mkdir rundir shots

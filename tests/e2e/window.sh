@@ -4,8 +4,8 @@
 # is then typed into `vorlane --display sdl --scale 1` on a virtual X
 # display with xdotool: at every `snap` the window's picture must equal the
 # headless one pixel for pixel (a few tries step over the cursor's
-# blinking). When the headless magazine ended within the script, a key must
-# end the window with the same exit status and the same last screen on
+# blinking). When the headless magazine ended within the script, the
+# window's title must say so, and a key must end the window with the same exit status and the same last screen on
 # standard output; a magazine still running ends with Ctrl-Break (255) when
 # its window is closed. A script's line "# window-dir: issue" runs it on the
 # issue that the issue tool builds from issue/; "empty" (the default) runs
@@ -100,7 +100,7 @@ snap_matches() {
         # The window may have been made anew while its renderer was set up:
         # look it up again, and never wait on a capture for long.
         local current
-        current=$(xdotool search --name "^vorlane emag$" 2>/dev/null | tail -1)
+        current=$(xdotool search --name "^vorlane emag($| - )" 2>/dev/null | tail -1)
         [ -n "$current" ] && window=$current
         timeout 10 import -window "$window" "$work/shot.png" 2>/dev/null || continue
         local shot_width shot_height
@@ -185,7 +185,7 @@ run_script() {
     window_pid=$!
     local window="" i
     for i in $(seq 300); do
-        window=$(xdotool search --name "^vorlane emag$" 2>/dev/null | tail -1)
+        window=$(xdotool search --name "^vorlane emag($| - )" 2>/dev/null | tail -1)
         [ -n "$window" ] && break
         sleep 0.1
     done
@@ -239,6 +239,9 @@ run_script() {
         sleep 0.3
         kill -0 "$window_pid" 2>/dev/null ||
             fail "$name: the window did not wait for a key after the magazine ended"
+        # ... and its title says so.
+        [ -n "$(xdotool search --name "^vorlane emag - the magazine has ended: press a key" \
+            2>/dev/null)" ] || fail "$name: the window's title does not say that the magazine has ended"
         xdotool key space
         wait_for_exit "$window_pid" 10
         [ "$exit_status" -eq "$headless_status" ] ||
@@ -255,6 +258,28 @@ scripts=("$here"/fixtures/window_*.script)
 for script in "${scripts[@]}"; do
     [ -f "$script" ] && run_script "$script"
 done
+
+# A machine without a sound device: the sound libraries' own complaints stay
+# quiet and vorlane says once that it runs without a sound card. The sound
+# servers and ALSA's configuration are pointed at nothing, so that no device
+# can be found on any machine.
+mkdir -p "$work/no-sound/empty"
+: >"$work/no-sound/asound.conf"
+(cd "$work/no-sound" && exec env -u SDL_AUDIODRIVER ALSA_CONFIG_PATH="$work/no-sound/asound.conf" \
+    PULSE_SERVER=unix:/nonexistent PIPEWIRE_REMOTE=/nonexistent JACK_NO_START_SERVER=1 \
+    "$vorlane" --display sdl --scale 1 --dir empty >out.txt 2>err.txt) &
+window_pid=$!
+for i in $(seq 300); do
+    [ -n "$(xdotool search --name "^vorlane emag - the magazine has ended" 2>/dev/null)" ] && break
+    sleep 0.1
+done
+xdotool key space
+wait_for_exit "$window_pid" 10
+window_pid=""
+[ "$exit_status" -eq 0 ] || fail "no sound device: status $exit_status"
+[ "$(grep -c 'running without a sound card' "$work/no-sound/err.txt")" = 1 ] &&
+    [ "$(wc -l <"$work/no-sound/err.txt")" = 1 ] ||
+    fail "no sound device: standard error is not the one line: $(head -5 "$work/no-sound/err.txt")"
 
 if [ "$failures" -ne 0 ]; then
     echo "window.sh: $failures failure(s)" >&2

@@ -72,7 +72,8 @@ struct RawOptions {
 // Every option, its help line and its value's name as the usage line names it.
 void declare_options(CLI::App& app, LaunchOptions& options, RawOptions& raw) {
     app.set_version_flag("--version", std::string("vorlane ") + VORLANE_VERSION);
-    app.add_option("--dir", options.directory, "the magazine's current directory")
+    app.add_option("--dir", options.directory,
+                   "the magazine's folder: its issue (vorlane.001, vorlane.002) and settings")
         ->type_name("DIR")
         ->check(CLI::ExistingDirectory.description(""));
     app.add_option("--display", raw.display,
@@ -142,12 +143,14 @@ LaunchRequest resolve_options(LaunchOptions options, const RawOptions& raw, cons
 
 } // namespace
 
-LaunchRequest parse_launch_options(const std::vector<std::string>& arguments) {
+LaunchRequest parse_launch_options(const std::vector<std::string>& arguments,
+                                   const std::string& help_footer) {
     LaunchOptions options;
     RawOptions raw;
     CLI::App app{"vorlane: the text-mode magazine of the ANSI-art scene, on its own emulated PC.",
                  "vorlane"};
     declare_options(app, options, raw);
+    app.footer(help_footer);
     // CLI11 takes a vector of arguments last one first.
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
     try {
@@ -168,7 +171,7 @@ LaunchRequest parse_launch_options(const std::vector<std::string>& arguments) {
 
 MachineProfile machine_profile(const LaunchOptions& options, Display display) {
     MachineProfile profile;
-    profile.directory = options.directory;
+    profile.directory = options.directory.value_or(".");
     profile.vga = options.vga;
     profile.windows = options.windows;
     profile.sound_card = options.sound;

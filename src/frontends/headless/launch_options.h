@@ -16,8 +16,8 @@ namespace vorlane {
 enum class Display { sdl, headless };
 
 struct LaunchOptions {
-    std::string directory = ".";
-    std::optional<Display> display; // not given: a window when a display is available
+    std::optional<std::string> directory; // --dir; not given: the launcher chooses
+    std::optional<Display> display;       // not given: a window when a display is available
     std::optional<std::string> script;
     std::optional<std::uint32_t> start_time_seconds; // --time
     std::optional<std::string> trace;
@@ -40,8 +40,9 @@ struct LaunchRequest {
     std::string err; // for standard error
 };
 
-// `arguments` without the program name.
-LaunchRequest parse_launch_options(const std::vector<std::string>& arguments);
+// `arguments` without the program name; `help_footer` ends the --help text.
+LaunchRequest parse_launch_options(const std::vector<std::string>& arguments,
+                                   const std::string& help_footer = {});
 
 // "HH:MM:SS" (00:00:00 to 23:59:59) as seconds after midnight.
 std::optional<std::uint32_t> parse_clock_time(std::string_view text);

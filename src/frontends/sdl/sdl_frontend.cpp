@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <thread>
 
+#include <fcntl.h>
+#include <unistd.h>
 #ifdef __linux__
 #include <pthread.h>
 #endif
@@ -31,6 +34,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* window_title = "vorlane emag";
+// Once the magazine has ended its last screen stays until a key or closing.
+constexpr const char* ended_title =
+    "vorlane emag - the magazine has ended: press a key or close the window to leave";
 constexpr int audio_rate = 48000;
 constexpr Uint16 audio_frames = 512; // about 11 ms of sound a callback
 // A frame waits this long for the machine's next wait point, else it is skipped.
@@ -45,6 +51,36 @@ constexpr int fallback_refresh_hz = 60;
 // Room left on the desktop for the window's frame when choosing the scale.
 constexpr int decoration_room = 64;
 
+// Standard error sent to nowhere while it lives. The libraries that SDL
+// tries print lines of their own when the machine has no display of their
+// kind or no sound device; vorlane says what it found in its own words.
+class QuietStderr {
+  public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && nowhere >= 0) {
+            dup2(nowhere, STDERR_FILENO);
+        }
+        if (nowhere >= 0) {
+            ::close(nowhere);
+        }
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+  private:
+    int saved_ = -1;
+};
+
 // Starts SDL's video on a driver that shows a picture. Left to itself SDL
 // falls back to its "offscreen" driver, which shows nothing, whenever its
 // first choice fails to start, and on a virtual X display that was seen to
@@ -55,6 +91,7 @@ bool start_video() {
     if (SDL_getenv("SDL_VIDEODRIVER") != nullptr) {
         return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     }
+    const QuietStderr quiet;
     for (int attempt = 0; attempt < 2; ++attempt) {
         for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
             const char* name = SDL_GetVideoDriver(i);
@@ -100,7 +137,13 @@ class AudioDevice {
         }
     }
 
+    // Quietly, unless the user chose the driver (SDL_AUDIODRIVER) and so
+    // may want to hear what it says.
     bool open() {
+        std::optional<QuietStderr> quiet;
+        if (SDL_getenv("SDL_AUDIODRIVER") == nullptr) {
+            quiet.emplace();
+        }
         subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
         if (!subsystem_) {
             return false;
@@ -253,6 +296,10 @@ class WindowLoop {
                 next_frame = std::min(next_frame, now + period);
                 look_soon_ = false;
             }
+            if (ended && !title_shows_end_) {
+                SDL_SetWindowTitle(window_, ended_title);
+                title_shows_end_ = true;
+            }
             if (ended && (closing_ || key_after_end_)) {
                 return;
             }
@@ -370,6 +417,7 @@ class WindowLoop {
     bool switched_off_ = false;
     bool key_after_end_ = false;
     bool look_soon_ = false; // something happened that the next refresh must show
+    bool title_shows_end_ = false;
     Clock::time_point close_asked_;
 };
 
@@ -409,11 +457,16 @@ int run_in_window(Machine& machine, ProgramEntry entry, const WindowOptions& opt
 
     RealTimeHost host;
     AudioDevice audio;
-    const bool sound = options.sound && machine.profile.sound_card && audio.open();
+    const bool sound_wanted = options.sound && machine.profile.sound_card;
+    const bool sound = sound_wanted && audio.open();
     if (sound) {
         connect_sound_card(machine, host, audio);
         audio.start();
     } else {
+        if (sound_wanted) {
+            std::fprintf(stderr, "vorlane: no sound device (%s); running without a sound card\n",
+                         SDL_GetError());
+        }
         remove_sound_card(machine);
     }
     machine.host = &host;
