@@ -79,7 +79,9 @@ int differing_cells(const TextScreen& a, const TextScreen& b) {
 }
 
 // The images the cycle shows one after the other (0 … 10, 9, 9, 10, 9 … 1,
-// then 0 again) differ, except the repeated 9; every pair stays one scene.
+// then 0 again) differ, except the repeated 9; any two of the eleven are
+// distinct pictures (at least 60 cells apart, three rows of a moving
+// figure), and every pair stays one scene.
 TEST(AnimationFrames, EachStepOfTheCycleMoves) {
     const int cycle[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 9, 9, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
     for (std::size_t i = 0; i < std::size(cycle); ++i) {
@@ -95,8 +97,8 @@ TEST(AnimationFrames, EachStepOfTheCycleMoves) {
     }
     for (std::size_t a = 0; a < AnimationFrames.size(); ++a) {
         for (std::size_t b = a + 1; b < AnimationFrames.size(); ++b) {
-            EXPECT_GT(differing_cells(AnimationFrames[a], AnimationFrames[b]), 0)
-                << "images " << a << " and " << b << " are the same";
+            EXPECT_GE(differing_cells(AnimationFrames[a], AnimationFrames[b]), 60)
+                << "images " << a << " and " << b << " are nearly the same picture";
             EXPECT_LT(differing_cells(AnimationFrames[a], AnimationFrames[b]), 400)
                 << "images " << a << " and " << b << " are not one scene";
         }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "data/song_bank.h"
 #include "formats/rad_reader.h"
@@ -154,6 +155,39 @@ INSTANTIATE_TEST_SUITE_P(SongTable, SongBankModule, ::testing::ValuesIn(SongTabl
                          [](const auto& test) {
                              return "module" + std::to_string(test.param.module);
                          });
+
+struct SongCredits {
+    int module;
+    std::vector<std::string> words;
+};
+
+// The options menu's song hints name one composer for the three songs
+// ("3 songs to choose from by jorvaine") and say where each was first made;
+// the cartoon's tune is by the same hand. Each module's own description
+// credits that composer, says the same of its song, and tells of what the
+// magazine shows while it plays.
+const SongCredits Credits[] = {
+    {1, {"music ...... jorvaine", "the o of vorlane", "animated saver"}},
+    {2, {"music ...... jorvaine", "made for this mag", "options menu"}},
+    {3, {"music ...... jorvaine", "made for brimtal/2", "options menu"}},
+    {4, {"music ...... jorvaine", "an old adlib music disk", "options menu"}},
+};
+
+TEST(SongBank, DescriptionsCreditTheComposerTheOptionsMenuNames) {
+    for (const SongCredits& credits : Credits) {
+        const auto m = SongBank[static_cast<std::size_t>(credits.module - 1)];
+        const std::string text = rad_description_text(m, read_rad_layout(m));
+        for (const std::string& word : credits.words) {
+            EXPECT_NE(text.find(word), std::string::npos)
+                << "module " << credits.module << " lacks \"" << word << "\":\n"
+                << text;
+        }
+        for (const char* other : {"murk /", "zanthe", "pipwick", "little fellow"}) {
+            EXPECT_EQ(text.find(other), std::string::npos)
+                << "module " << credits.module << " still names " << other;
+        }
+    }
+}
 
 } // namespace
 } // namespace vorlane

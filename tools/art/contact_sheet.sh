@@ -21,3 +21,19 @@ done
     "$screens/frame8.bin" "$screens/frame9.bin" "$screens/frame10.bin"
 "$render" "$out/intro.png" "$screens/intro.bin"
 "$render" "$out/setup.png" "$screens/setup.bin"
+# The gallery as the built issue holds it (vorlane.002, its ten images one
+# after the other), at a quarter of its size, drawn with bit 7 as blink: as
+# every visit after the first shows it.
+gallery="$build/issue/vorlane.002"
+pieces=$(mktemp -d)
+trap 'rm -rf "$pieces"' EXIT
+first=0
+k=1
+set --
+for rows in 252 134 193 182 154 211 247 111 123 105; do
+    dd if="$gallery" of="$pieces/piece$k.bin" bs=160 skip=$first count=$rows status=none
+    set -- "$@" "$pieces/piece$k.bin"
+    first=$((first + rows))
+    k=$((k + 1))
+done
+"$render" --blink --half --half --columns 10 "$out/gallery.png" "$@"

@@ -127,6 +127,13 @@ def draw_logo(canvas, word, x0, y0, font, style, spacing=1, space=4):
     """Sets a word at pixel (x0, y0), its shadow first, then the letters."""
     mask, width, height = word_mask(word, font, spacing, space)
     pixels = {(x0 + x, y0 + y) for (x, y) in mask}
+    draw_pixels(canvas, pixels, style, y0, height)
+    return width, height
+
+
+def draw_pixels(canvas, pixels, style, y0, height):
+    """Lights a set of pixels as logo lettering whose top is at pixel row y0
+    and which is `height` pixels high: the shadow, the bands, the edges."""
     if style.shadow is not None:
         dx, dy = style.shadow_offset
         for (x, y) in sorted(pixels):
@@ -145,7 +152,6 @@ def draw_logo(canvas, word, x0, y0, font, style, spacing=1, space=4):
         elif (x - 1, y) not in pixels:
             colour = style.lit_side
         canvas.pset(x, y, colour)
-    return width, height
 
 # Seven pixels high, the big letters without three of their straight rows:
 # fits four text rows with its shadow.

@@ -83,16 +83,20 @@ def closing(c, top):
     L.draw_logo(c, "emag", x + w - ew, y + 12, L.SMALL, L.WARM)
     c.pipe(x, top + 9, "|08issue |1501 |08· |07the pack review emag")
     c.pipe(x, top + 10, "|08eighty columns|07, |08sixteen colours")
+    # The box is wide enough for the longest line, "articles ........
+    # twelve guest writers", with two blanks inside each side.
+    box_left, box_right = 17, 64
     box_top = top + 13
-    c.box(20, box_top, 61, box_top + len(CREDITS) + 3, fg=8)
-    c.put(20, box_top, 0xDA, 9)
-    c.put(61, box_top + len(CREDITS) + 3, 0xD9, 1)
-    c.pipe(23, box_top, "|08┤ |15credits |08· |07vorlane staff |08├")
+    c.box(box_left, box_top, box_right, box_top + len(CREDITS) + 3, fg=8)
+    c.put(box_left, box_top, 0xDA, 9)
+    c.put(box_right, box_top + len(CREDITS) + 3, 0xD9, 1)
+    c.pipe(box_left + 3, box_top, "|08┤ |15credits |08· |07vorlane staff |08├")
     for i, (role, name) in enumerate(CREDITS):
         row = box_top + 2 + i
-        c.text(24, row, role, 7)
-        c.text(24 + len(role) + 1, row, "." * (16 - len(role)), 8)
-        c.pipe(42, row, "|09" + name)
+        c.text(box_left + 4, row, role, 7)
+        c.text(box_left + 4 + len(role) + 1, row, "." * (16 - len(role)), 8)
+        c.pipe(box_left + 22, row, "|09" + name)
+        assert box_left + 22 + len(name) <= box_right - 2, name
     S.ornament_rule(c, 1, 80, top + 23, caps="both", dots=False)
     c.pipe(31, top + 23, "|08┤ |07enjoy the issue |08├")
 

@@ -104,7 +104,9 @@ def main_menu():
              ("|07ten |15screens|07 of the best", 19)]
     for text, row in lines:
         c.pipe(54, row, "|08· " + text)
-    c.pipe(54, 21, "|08[|09vorlane |11e|03mag|08] |07pack review")
+    # Ends at column 78: the quick help covers columns 2-78 of rows 21-25,
+    # so nothing of this line shows beside it.
+    c.pipe(53, 21, "|08[|09vorlane |11e|03mag|08] |07pack review")
     # The panel: two uprights either side of the empty middle, a floor.
     frame_sides(c, 31, 50, 5, 21)
     c.hline(31, 50, 22, 0xC4, 8)

@@ -6,7 +6,8 @@
 // Each file is drawn whole, its rows one under the other; several files are
 // laid out in a grid of N columns (default 1). --nine draws 9-dot cells (the
 // end screen is shown in the standard mode), --blink treats attribute bit 7
-// as blink caught in its visible phase, --half halves the picture (2x2 mean).
+// as blink caught in its visible phase, --half halves the picture (2x2 mean;
+// twice, a quarter).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -28,7 +29,7 @@ constexpr std::size_t row_bytes = 160;
 struct Options {
     bool nine_dot = false;
     bool blink = false;
-    bool half = false;
+    int halvings = 0;
     int columns = 1;
     std::string out;
     std::vector<std::string> files;
@@ -103,7 +104,7 @@ bool parse(int argc, char** argv, Options& o) {
         } else if (arg == "--blink") {
             o.blink = true;
         } else if (arg == "--half") {
-            o.half = true;
+            ++o.halvings;
         } else if (arg == "--columns" && i + 1 < argc) {
             o.columns = std::max(1, std::stoi(argv[++i]));
         } else if (o.out.empty()) {
@@ -132,7 +133,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         pictures.push_back(render_picture(cells, o));
-        if (o.half) {
+        for (int k = 0; k < o.halvings; ++k) {
             pictures.back() = halve(pictures.back());
         }
     }

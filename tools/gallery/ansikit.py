@@ -10,8 +10,12 @@ block, and anything else gets the character and colours that come nearest.
 Text and single characters can be laid over the cells.
 
 Everything is 0-based here: columns 0-79, rows 0..rows-1, pixels x 0-79 and
-y 0..2*rows-1. Colours are the 16 text colours; bright backgrounds (8-15) are
-allowed and mark the piece for iCE colours.
+y 0..2*rows-1. Colours are the 16 text colours, but a background is always
+one of the dark eight (0-7): no cell sets attribute bit 7, so a piece looks
+the same whether that bit blinks or brightens the background (the magazine
+shows the gallery after its top-ten menu has turned blinking on). Where two
+bright colours meet in one cell, the encoder steps between them with shade
+characters over the dark form of one of them.
 """
 
 import math
@@ -481,8 +485,10 @@ class Art:
                 if (c, r) in self.over:
                     ch, fg, bg = self.over[(c, r)]
                     if bg is None:
-                        bg = cell_back(cell)
+                        bg = cell_back(cell) & 7
+                    assert bg < 8, "a bright background at %d,%d" % (c, r)
                     cell = (ch, fg, bg)
+                assert cell[2] < 8, "a bright background at %d,%d" % (c, r)
                 row.append(cell)
             out.append(row)
         return out
@@ -520,8 +526,71 @@ def _solid_cell(c):
 DITHER = [0.55]
 
 
+def _candidate_rgb(cell):
+    top, bottom = cell_halves_rgb(cell)
+    return mix_rgb(top, bottom, 0.5)
+
+
+_BRIGHT_STEPS = {}
+
+
+def _luma(rgb):
+    return 0.3 * rgb[0] + 0.59 * rgb[1] + 0.11 * rgb[2]
+
+
+def bright_steps(a, b):
+    """The cells between two bright colours a and b without a bright
+    background, along the way from a to b: the two solid colours and the
+    shade characters of either over the dark form of either, where they lie
+    near that way and no darker than its darker end. Returns
+    [(share of b, cell), ...] in order."""
+    key = (a, b)
+    if key in _BRIGHT_STEPS:
+        return _BRIGHT_STEPS[key]
+    ra, rb = PALETTE[a], PALETTE[b]
+    span = [rb[i] - ra[i] for i in range(3)]
+    length2 = sum(v * v for v in span) or 1
+    floor = min(_luma(ra), _luma(rb)) - 20
+    found = []
+    for ch in (LIGHT, MEDIUM, DARK):
+        for fg in (a, b):
+            for bg in sorted({a & 7, b & 7}):
+                cell = (ch, fg, bg)
+                rgb = _candidate_rgb(cell)
+                t = sum((rgb[i] - ra[i]) * span[i] for i in range(3)) / length2
+                if not 0.06 < t < 0.94 or _luma(rgb) < floor:
+                    continue
+                near = [ra[i] + t * span[i] for i in range(3)]
+                off = math.sqrt(dist2(rgb, near) / 9.0)
+                if off <= 0.2 * math.sqrt(length2) + 10:
+                    found.append((t, off, cell))
+    # one cell a tenth of the way, the nearest to it
+    steps = [(0.0, _solid_cell(a))]
+    for t, off, cell in sorted(found, key=lambda f: f[1]):
+        if all(abs(t - k) >= 0.1 for k, _ in steps) and 1.0 - t >= 0.1:
+            steps.append((t, cell))
+    steps.append((1.0, _solid_cell(b)))
+    steps.sort(key=lambda st: st[0])
+    _BRIGHT_STEPS[key] = steps
+    return steps
+
+
+def _bright_pair_cell(a, b, f, x, y, dithered):
+    """Colour a with share f of colour b, both bright: one of the two steps
+    of the way between them that f lies between, dithered like the shades."""
+    steps = bright_steps(a, b)
+    for (t0, c0), (t1, c1) in zip(steps, steps[1:]):
+        if f <= t1:
+            u = (f - t0) / (t1 - t0)
+            q = u + ((bayer(x, y) - 0.5) * DITHER[0] if dithered else 0.0)
+            return c1 if q >= 0.5 else c0
+    return steps[-1][1]
+
+
 def _pair_cell(a, b, f, x, y, dithered):
     """Colour a with share f of colour b, as a shade cell."""
+    if a >= 8 and b >= 8 and a != b:
+        return _bright_pair_cell(a, b, f, x, y, dithered)
     q = f * 4 + ((bayer(x, y) - 0.5) * DITHER[0] if dithered else 0.0)
     k = int(math.floor(q + 0.5))
     k = max(0, min(4, k))
@@ -544,8 +613,18 @@ def _half_cell(top, bottom):
     if bottom < 8 <= top:
         return (UPPER, top, bottom)
     if top >= 8 and bottom >= 8:
-        return (UPPER, top, bottom) if top > bottom else (LOWER, bottom, top)
+        # two bright halves: one of them over the dark form of the other, or
+        # the whole cell in one, whichever comes nearest
+        want = (PALETTE[top], PALETTE[bottom])
+        choices = [(UPPER, top, bottom & 7), (LOWER, bottom, top & 7), _solid_cell(top),
+                   _solid_cell(bottom)]
+        return min(choices, key=lambda cell: _half_error(cell, want))
     return (UPPER, top, bottom)
+
+
+def _half_error(cell, want):
+    ht, hb = cell_halves_rgb(cell)
+    return dist2(ht, want[0]) + dist2(hb, want[1])
 
 
 def cell_halves_rgb(cell):
@@ -586,10 +665,11 @@ def encode_cell(top, bottom, x, y, dithered=True):
     # otherwise the nearest cell among the colours involved
     want_t, want_b = tone_rgb(top), tone_rgb(bottom)
     colours = sorted({ta, tb, ba, bb})
+    backs = sorted({c & 7 for c in colours})
     best, best_err = None, None
     for fg in colours:
-        for bg in colours:
-            for ch in (UPPER, LIGHT, MEDIUM, DARK):
+        for bg in backs:
+            for ch in (UPPER, LOWER, LIGHT, MEDIUM, DARK):
                 if fg == bg:
                     continue
                 cell = (ch, fg, bg)
@@ -605,10 +685,10 @@ def encode_cell(top, bottom, x, y, dithered=True):
         err = dist2(ht, want_t) + dist2(hb, want_b)
         if err < best_err:
             best, best_err = cell, err
-    if best[0] == UPPER:
-        return _half_cell(best[1], best[2])
-    if best[0] in COVER and best[2] >= 8 and best[1] < 8:
-        return (SHADES[4 - SHADES.index(best[0])], best[2], best[1])
+    if best[0] in (UPPER, LOWER) and best[1] < 8:
+        # a dark half over a dark half: the form the other encodings use
+        top_c, bottom_c = (best[1], best[2]) if best[0] == UPPER else (best[2], best[1])
+        return _half_cell(top_c, bottom_c)
     return best
 
 
@@ -755,27 +835,28 @@ ANSI_OF = [0, 4, 2, 6, 1, 5, 3, 7]  # PC colour -> ANSI colour number
 
 def ansi_bytes(cells):
     """Every row as 80 cells with no line ends: writing column 80 moves the
-    cursor to the next row, so nothing can land past column 80."""
+    cursor to the next row, so nothing can land past column 80. Colours are
+    SGR 0, 1 (bright foreground) and 30-37/40-47; no blink, since no
+    background is bright."""
     out = bytearray(b"\x1b[0m")
     fg_now, bg_now = 7, 0
     for row in cells:
         assert len(row) == 80
         for ch, fg, bg in row:
+            assert bg < 8, "a bright background"
             if ch == BLANK:
                 fg = fg_now  # a blank shows only its background
             if (fg, bg) != (fg_now, bg_now):
                 codes = []
-                if (fg_now >= 8 and fg < 8) or (bg_now >= 8 and bg < 8):
+                if fg_now >= 8 and fg < 8:
                     codes.append("0")
                     fg_now, bg_now = 7, 0
                 if fg >= 8 and fg_now < 8:
                     codes.append("1")
-                if bg >= 8 and bg_now < 8:
-                    codes.append("5")
                 if fg % 8 != fg_now % 8:
                     codes.append(str(30 + ANSI_OF[fg % 8]))
-                if bg % 8 != bg_now % 8:
-                    codes.append(str(40 + ANSI_OF[bg % 8]))
+                if bg != bg_now:
+                    codes.append(str(40 + ANSI_OF[bg]))
                 out += b"\x1b[" + ";".join(codes).encode() + b"m"
                 fg_now, bg_now = fg, bg
             out.append(ch)
@@ -783,7 +864,7 @@ def ansi_bytes(cells):
     return bytes(out)
 
 
-def sauce_record(title, author, group, rows, ice, date="19970321", size=0):
+def sauce_record(title, author, group, rows, date="19970321", size=0):
     def field(s, n):
         b = s.encode("ascii")
         assert len(b) <= n, s
@@ -795,10 +876,9 @@ def sauce_record(title, author, group, rows, ice, date="19970321", size=0):
     rec += (80).to_bytes(2, "little") + rows.to_bytes(2, "little")
     rec += (0).to_bytes(2, "little") + (0).to_bytes(2, "little")
     rec += bytes([0])  # no comment lines
-    flags = 0x02  # 8-dot letter spacing
-    if ice:
-        flags |= 0x01
-    rec += bytes([flags])
+    # 8-dot letter spacing; the iCE colours flag stays clear: no bright
+    # backgrounds, so the piece shows the same with bit 7 as blink
+    rec += bytes([0x02])
     rec += b"IBM VGA" + b"\0" * 15
     assert len(rec) == 128
     return bytes(rec)
@@ -806,12 +886,11 @@ def sauce_record(title, author, group, rows, ice, date="19970321", size=0):
 
 def save(art, path, title, author, group):
     cells = art.cells()
-    ice = any(bg >= 8 for row in cells for _, _, bg in row)
     body = ansi_bytes(cells)
-    data = body + b"\x1a" + sauce_record(title, author, group, art.rows, ice, size=len(body))
+    data = body + b"\x1a" + sauce_record(title, author, group, art.rows, size=len(body))
     with open(path, "wb") as f:
         f.write(data)
-    return len(data), ice
+    return len(data)
 
 
 def rng(seed):

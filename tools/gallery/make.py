@@ -40,9 +40,8 @@ def main(argv):
         art = module.draw()
         assert art.rows == rows, "%s: %d rows, not %d" % (name, art.rows, rows)
         path = os.path.join(OUT, "%02d-%s.ans" % (number, name))
-        size, ice = ansikit.save(art, path, title, artist, group)
-        print("%s: %d rows, %d bytes%s" % (os.path.basename(path), rows, size,
-                                           ", iCE colours" if ice else ""))
+        size = ansikit.save(art, path, title, artist, group)
+        print("%s: %d rows, %d bytes" % (os.path.basename(path), rows, size))
 
 
 if __name__ == "__main__":

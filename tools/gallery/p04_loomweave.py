@@ -138,7 +138,10 @@ def draw():
     art.text(52, 1, "warp ║ weft ═", 7, 0)
     for k, (lit, dark) in enumerate((BLUE, CYAN, GREEN, YELLOW, RED, MAGENTA, WHITE, GREY)):
         art.put(52 + k * 3, 2, "█", lit, 0)
-        art.put(53 + k * 3, 2, "▓", lit, dark)
+        if dark < 8:
+            art.put(53 + k * 3, 2, "▓", lit, dark)
+        else:  # the grey thread: its dark side is the bright one of the pair
+            art.put(53 + k * 3, 2, "░", dark, lit)
     row = 4
     palettes = [BLUE, CYAN, GREEN, YELLOW, RED, MAGENTA, BLUE, GREEN, WHITE]
     for k, (name, rows, weave, warp, weft) in enumerate(bands()):

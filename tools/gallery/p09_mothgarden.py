@@ -1,5 +1,7 @@
 """9 mothgarden, fennmire / helix fauna: moths at night over pale flowers,
-everything soft: dithered petals, dusty wings, a haze of moonlight."""
+everything soft: wings dithered from light grey into pink and back, the
+flowers under them kept nearly flat in white and pale yellow so the wings
+have something to be soft against, a haze of moonlight."""
 import math
 
 from ansikit import (Art, Mask, Ramp, clamp, ellipse_mask, fbm, polygon_mask, rng, smooth,
@@ -11,10 +13,28 @@ MOON = (14.0, 20.0, 8.0)
 
 HAZE = Ramp([0, 1, 5])
 PETAL = Ramp([0, 8, 7, 15])
-LILAC = Ramp([0, 5, 13, 15])
 LEAF = Ramp([0, 2, 3])
 DUST = Ramp([0, 8, 6, 14])
-LUNA = Ramp([0, 2, 10, 15])
+FUR = Ramp([0, 8, 7])
+
+
+def white(v):
+    """A white petal, nearly flat: light grey only in its folds."""
+    return (7, 15, clamp(0.55 + 0.45 * v))
+
+
+def pale_yellow(v):
+    """Yellow paled with white, flat but for its folds."""
+    if v < 0.55:
+        return (6, 14, clamp(0.4 + v))
+    return (14, 15, clamp(0.1 + 0.25 * (v - 0.55) / 0.45))
+
+
+def wing(pink, dark=0.0):
+    """Light grey with a share of pink, darkened to grey at the very edge."""
+    if dark > 0.0:
+        return (8, 7, clamp(1.0 - dark))
+    return (7, 13, clamp(pink))
 
 
 def sky(x, y):
@@ -36,9 +56,9 @@ def flower(art, cx, cy, R, ramp, lobes=5, turn=0.0, tilt=1.0):
             return None
         t = d / edge
         fold = abs(math.sin(lobes * a / 2.0 + math.pi / 2))
-        v = 0.95 - 0.35 * t ** 2 - 0.2 * (1 - fold) ** 6
-        if t > 0.88:
-            v -= 0.25
+        v = 0.9 - 0.25 * t ** 2 - 0.3 * (1 - fold) ** 8
+        if t > 0.9:
+            v -= 0.3
         if d < R * 0.16:
             return DUST(clamp(0.9 - d / R))
         return ramp(clamp(v))
@@ -64,8 +84,10 @@ def leaf(art, x0, y0, ang, length, width):
     art.paint(fn, int(x0 - r), int(y0 - r), int(x0 + r), int(y0 + r))
 
 
-def moth(art, cx, cy, span, ramp, ang=0.0, spots=True, tails=False):
-    """A moth from above, wings spread, mirrored about its body."""
+def moth(art, cx, cy, span, blush=1.0, ang=0.0, spots=True, tails=False, fringe=False):
+    """A moth from above, wings spread, mirrored about its body: light grey
+    at the root of each wing going into pink across it and back into grey
+    at the edge; `blush` is how pink it gets."""
     s = span / 2.0
     ca, sa = math.cos(ang), math.sin(ang)
 
@@ -76,10 +98,9 @@ def moth(art, cx, cy, span, ramp, ang=0.0, spots=True, tails=False):
     def fn(x, y):
         u, v = local(x, y)
         au = abs(u)
-        # the body
-        if au < s * 0.07 and -s * 0.32 < v < s * 0.45:
-            return DUST(0.35 if v > 0 else 0.5)
-        # forewing: a rounded triangle swept forward
+        # the furry body
+        if au < s * 0.08 and -s * 0.32 < v < s * 0.45:
+            return FUR(clamp(0.75 - 0.5 * (v / s + 0.32) - 2.0 * au / s))
         fx, fy = au / s, v / s
         fore = 0.08 < fx < 1.0 and -0.55 + 0.2 * fx < fy < 0.05 + 0.2 * (1 - fx) \
             and (fx - 0.55) ** 2 / 0.25 + (fy + 0.2) ** 2 / 0.16 < 1.4
@@ -87,23 +108,33 @@ def moth(art, cx, cy, span, ramp, ang=0.0, spots=True, tails=False):
         tail = tails and 0.22 < fx < 0.42 and 0.3 < fy < 1.15 and abs(fx - (0.32 + 0.12 * fy)) < 0.06
         if not (fore or hind or tail):
             return None
-        v0 = 0.55 + 0.2 * math.sin(fx * 9 + fy * 4) * 0.5
+        # how far across the wing, root (0) to edge (1)
         if fore:
-            v0 += 0.15 * (1 - fx)
-            if fx > 0.85 or fy < -0.5 + 0.2 * fx:
-                v0 -= 0.25  # the dark edge
-        if hind and not fore:
-            v0 -= 0.08
+            across = clamp((fx - 0.08) / 0.92)
+            edge = fx > 0.9 or fy < -0.5 + 0.2 * fx
+        else:
+            across = clamp(math.hypot((fx - 0.1) / 0.55, (fy - 0.05) / 0.5))
+            edge = across > 0.92
+        if tail:
+            across = clamp(0.5 + 0.5 * fy)
+        pink = blush * math.sin(math.pi * clamp(across * 1.05)) ** 1.3
+        # faint veins, a shade greyer
+        if abs(math.sin((math.atan2(fy + 0.1, fx) * 7.0))) < 0.12 and across > 0.2:
+            pink *= 0.7
+        if fringe and edge:
+            return wing(0.0, dark=0.55 + 0.3 * (math.sin(fx * 40 + fy * 30) > 0))
+        if edge:
+            return wing(0.0, dark=0.35)
         if spots:
             ex, ey = (0.55, -0.18) if fore else (0.38, 0.3)
             de = math.hypot(fx - ex, fy - ey)
-            if de < 0.07:
-                return solid(0)
-            if de < 0.12:
-                return DUST(0.95)
-            if de < 0.16:
-                return solid(0)
-        return ramp(clamp(v0))
+            if de < 0.05:
+                return solid(15)
+            if de < 0.1:
+                return (5, 13, 0.35)
+            if de < 0.13:
+                return wing(clamp(pink + 0.35))
+        return wing(pink)
     art.paint(fn, int(cx - span), int(cy - span), int(cx + span), int(cy + span))
     # feathered antennae
     for side in (-1, 1):
@@ -112,7 +143,7 @@ def moth(art, cx, cy, span, ramp, ang=0.0, spots=True, tails=False):
             u, v = side * (s * 0.05 + s * 0.25 * t), -s * 0.32 - s * 0.3 * t
             x = cx + u * ca - v * sa
             y = cy + u * sa + v * ca
-            art.pset(int(x), int(y), ramp(0.45))
+            art.pset(int(x), int(y), FUR(0.7))
 
 
 def draw():
@@ -147,20 +178,23 @@ def draw():
               0, H - 44, 80, H)
 
     # the flowers: white trumpets, a lilac one, buds
-    for cx, cy, R, ramp, turn, tilt in ((20, 104, 13, PETAL, 0.3, 0.9), (60, 128, 15, PETAL, 1.0, 0.8),
-                                        (38, 174, 11, LILAC, 0.2, 0.9), (70, 196, 9, PETAL, 0.5, 0.7),
-                                        (8, 186, 8, LILAC, 0.9, 0.8), (46, 82, 7, PETAL, 0.1, 0.8)):
+    for cx, cy, R, ramp, turn, tilt in ((20, 104, 13, white, 0.3, 0.9),
+                                        (60, 128, 15, pale_yellow, 1.0, 0.8),
+                                        (38, 174, 11, white, 0.2, 0.9),
+                                        (70, 196, 9, pale_yellow, 0.5, 0.7),
+                                        (8, 186, 8, pale_yellow, 0.9, 0.8),
+                                        (46, 82, 7, white, 0.1, 0.8)):
         flower(art, cx, cy, R, ramp, turn=turn, tilt=tilt)
     for bx, by in ((30, 130), (74, 160), (14, 150), (54, 214), (26, 220)):
         art.fill_mask(ellipse_mask(bx, by, 2.2, 4), PETAL(0.55))
         art.pset(bx, int(by - 4), PETAL(0.8))
 
-    # moths drawn to the light
-    moth(art, 52, 38, 34, LUNA, ang=-0.25, spots=True, tails=True)
-    moth(art, 26, 70, 20, DUST, ang=0.4)
-    moth(art, 69, 92, 18, PETAL, ang=-0.5)
-    moth(art, 11, 140, 16, DUST, ang=0.2)
-    moth(art, 50, 158, 18, LILAC, ang=-0.3)
+    # moths drawn to the light, all of them grey going into pink
+    moth(art, 52, 38, 36, blush=1.0, ang=-0.25, spots=True, tails=True, fringe=True)
+    moth(art, 24, 70, 20, blush=0.8, ang=0.4)
+    moth(art, 69, 92, 18, blush=0.9, ang=-0.5, spots=False)
+    moth(art, 11, 140, 15, blush=0.6, ang=0.2)
+    moth(art, 50, 158, 18, blush=0.85, ang=-0.3)
 
     # motes drifting in the moonlight
     for _ in range(160):

@@ -48,7 +48,7 @@ def frame(art, c0, r0, c1, r1, title, fg=9):
         art.put(c0, r, "║", fg, 0)
         art.put(c1, r, "║", fg, 0)
         for c in range(c0 + 1, c1):
-            art.put(c, r, " ", 7, 0)
+            art.put(c, r, " ", 7, 1)   # the panel, deep blue
     s = "░▒▓ " + title + " ▓▒░"
     col = (c0 + c1 + 1 - len(s)) // 2
     art.text(col, r0, s, 1, 0)
@@ -59,10 +59,10 @@ def frame(art, c0, r0, c1, r1, title, fg=9):
 
 
 def dotted(art, row, col, left, right, width, fg_left=7, fg_right=15):
-    art.text(col, row, left, fg_left, 0)
+    art.text(col, row, left, fg_left, 1)
     dots = width - len(left) - len(right) - 2
-    art.text(col + len(left) + 1, row, "·" * dots, 8, 0)
-    art.text(col + width - len(right), row, right, fg_right, 0)
+    art.text(col + len(left) + 1, row, "·" * dots, 9, 1)
+    art.text(col + width - len(right), row, right, fg_right, 1)
 
 
 def draw():
@@ -121,12 +121,35 @@ def draw():
     frame(art, 3, 44, 76, 67, "the top ten")
     for k, (piece, artist, group) in enumerate(TOP_TEN):
         row = 46 + k * 2
-        art.text(6, row, "#%-2d" % (k + 1), 9, 0)
-        art.text(11, row, piece, 15, 0)
-        art.text(24, row, "·" * 12, 8, 0)
-        art.text(38, row, artist, 11, 0)
-        art.text(50, row, "of", 8, 0)
-        art.text(53, row, group, 7, 0)
+        art.text(6, row, "#%-2d" % (k + 1), 9, 1)
+        art.text(11, row, piece, 15, 1)
+        art.text(24, row, "·" * 12, 9, 1)
+        art.text(38, row, artist, 11, 1)
+        art.text(50, row, "of", 9, 1)
+        art.text(53, row, group, 7, 1)
+
+    # dawn over the hills at the foot: the next issue is on its way
+    def dawn(x, y):
+        if y < 140:
+            return None
+        glow = math.exp(-abs(x - 40) / 34.0)
+        v = smooth(140, 200, y) * (0.45 + 0.5 * glow)
+        return Ramp([0, 1, 5, 4, 12, 14])(clamp(v))
+    art.paint(dawn, 0, 140, 80, H)
+
+    def hills(x, y):
+        top = 196 - 5 * math.sin(x / 9.0 + 1.0) - 3 * math.sin(x / 4.3) - 4 * math.exp(
+            -((x - 62) / 8.0) ** 2)
+        if y < top:
+            return None
+        return solid(4) if y < top + 1 and abs(x - 40) < 30 else solid(0)
+    art.paint(hills, 0, 180, 80, H)
+    for _ in range(40):
+        c, row = r.randrange(80), r.randrange(70, 92)
+        if art.quiet(c, row) and art.cell(c, row)[0] in (0x20, 0xB0):
+            a, b, f = art.pget(c, 2 * row)
+            if a in (0, 1) and b in (0, 1, 5):
+                art.put(c, row, r.choice([0xFA, 0xFA, 0xF9, "+"]), r.choice((7, 8, 15, 13)))
 
     # thanks, and the way out
     lines = [
@@ -141,9 +164,9 @@ def draw():
     emboss(art, bye, lambda x, y: ICE(clamp(0.85 - (y - by0) / (by1 - by0 + 1) * 0.6)),
            lit=solid(15), shade=solid(1), outline=solid(0))
     s = "in issue two"
-    art.text((80 - len(s)) // 2, by1 // 2 + 3, s, 9, 0)
-    art.put((80 - len(s)) // 2 - 2, by1 // 2 + 3, "»", 8, 0)
-    art.put((80 + len(s)) // 2 + 1, by1 // 2 + 3, "«", 8, 0)
+    art.text((80 - len(s)) // 2, by1 // 2 + 3, s, 15)
+    art.put((80 - len(s)) // 2 - 2, by1 // 2 + 3, "»", 13)
+    art.put((80 + len(s)) // 2 + 1, by1 // 2 + 3, "«", 13)
 
     # a rule of shaded blocks to close, and the signature
     rule = "░▒▓█▓▒░"

@@ -39,13 +39,17 @@ def write(number, name, size, speed, description, instruments, order, patterns):
         f.write(song_text(name, size, speed, description, instruments, order, patterns) + '\n')
 
 
+# The options menu names the composer of its three songs in its hint ("3 songs
+# to choose from by jorvaine") and says where each was first made; the
+# descriptions credit the same hand and tell of what the magazine shows.
 DESCRIPTIONS = {
     1: """hopscotch - the cartoon's tune
 ------------------------------
-music ...... murk / vorlane
-cartoon .... pipwick / vorlane
-made for the vorlane emag, issue 1: it plays while the little
-fellow hops across your screen in the animated saver.
+music ...... jorvaine
+cartoon .... gravelsong / vorlane
+made for the vorlane emag, issue 1, for its animated saver:
+while it plays, the o of vorlane crouches, jumps out of its word,
+flips over the rest of it like a coin and falls back into place.
 
 notes
  f major, speed 4: sixteenths at 187 beats a minute. nine voices:
@@ -58,13 +62,14 @@ notes
  turnaround that climbs back into the first verse. the order
  list jumps back to its second entry, so the intro plays once.
 
-greets to the cartoon crew, the reviewers, and everyone who
-still knows what a jump marker in an order list is for.
+greets to the reviewers, and everyone who still knows what a
+jump marker in an order list is for.
 """,
     2: """murk2 - the vorlane theme
 -------------------------
-music ...... murk / vorlane
-the magazine's own tune, the first song of the options menu.
+music ...... jorvaine
+specifically made for this mag: its own theme, the first song
+of the options menu, playing from the intro on.
 
 notes
  d minor, speed 4, a half-time groove: with the snare on the
@@ -79,19 +84,23 @@ notes
 
 written on a 386 with headphones on, long after midnight.
 """,
-    3: """zan1 - guest tune
------------------
-music ...... zanthe / ottermint
-lent to vorlane for issue 1. thanks, zanthe!
+    3: """zan1 - song 2 of the options menu
+---------------------------------
+music ...... jorvaine
+first made for brimtal/2, and lent again to vorlane for
+issue 1. it plays while you read once you pick it in the
+options menu (alt-o). thanks, jorvaine!
 
  a minor sevenths at speed 7, about 107 beats a minute: flute
  over electric piano, vibraphone with tremolo, a walking bass,
  ride, hats and brushes. the vibes take a solo over the verse
  changes; the turnaround walks back into the first verse.
 """,
-    4: """zan2 - guest tune
------------------
-music ...... zanthe / ottermint
+    4: """zan2 - song 3 of the options menu
+---------------------------------
+music ...... jorvaine
+composed for an old adlib music disk, and played again here as
+the third song of the options menu.
 
  e minor at speed 5, 150 beats a minute, four on the floor.
  1 lead, feedback 6 for the edge   2 sixteenth arpeggio with
