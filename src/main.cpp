@@ -114,6 +114,10 @@ int run(const LaunchOptions& options) {
         std::cerr << "vorlane: the trace is lost: cannot write " << lost << "\n";
         output_lost = true;
     }
+    if (status == script_ended_status && !options.script && display == Display::headless) {
+        std::cerr << "vorlane: stopped: the magazine waits for a key, and nobody can type in a "
+                     "headless run; give keys with --script FILE\n";
+    }
     if (output_lost && (status == 0 || status == script_ended_status)) {
         status = output_lost_status;
     }
