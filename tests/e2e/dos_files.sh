@@ -85,7 +85,9 @@ if command -v strace >/dev/null 2>&1 && strace -o /dev/null true 2>/dev/null; th
     mkdir synced
     cp article.001 synced/vorlane.001
     printf '%s' "$settings" >synced/vorlane.ini
-    strace -f -qq -o synced.strace -e trace=openat,fsync,fdatasync,rename,renameat,renameat2 \
+    # (A leak check cannot run under strace: a sanitizer build skips it here.)
+    ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
+        strace -f -qq -o synced.strace -e trace=openat,fsync,fdatasync,rename,renameat,renameat2 \
         timeout -s KILL 60 "$vorlane" --display headless --dir synced --script orderly.txt \
         >/dev/null 2>&1
     status=$?

@@ -77,9 +77,14 @@ status=$?
 read -r wall user system <time.txt
 echo "inputs.sh: wait 1000000 on the main menu: ${wall} s wall, ${user} s user, ${system} s system"
 [ "$status" -eq 124 ] || fail "the long wait: status $status"
-# Processor time, which a busy machine does not stretch as it does wall time.
-awk -v u="$user" -v s="$system" 'BEGIN { exit !(u + s < 1.0) }' ||
-    fail "the long wait took ${user} s + ${system} s of processor time, more than 1 s"
+# Processor time, which a busy machine does not stretch as it does wall time;
+# a sanitizer build is many times slower and is not held to it.
+if ldd "$vorlane" 2>/dev/null | grep -q 'lib[at]san'; then
+    echo "inputs.sh: note: a sanitizer build, the long wait's time is not checked"
+else
+    awk -v u="$user" -v s="$system" 'BEGIN { exit !(u + s < 1.0) }' ||
+        fail "the long wait took ${user} s + ${system} s of processor time, more than 1 s"
+fi
 grep -q '"time_ms": 1000000' end.json || fail "the long wait did not end at 1000000 ms"
 expected_trace=$'70000 saver deadline\n70000 saver sine-dot start\n70000 video mode 13h\n1000000 power off 124'
 [ "$(tail -n 4 long-wait.trace)" = "$expected_trace" ] ||
