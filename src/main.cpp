@@ -118,15 +118,18 @@ int run(const LaunchOptions& options) {
         std::cerr << "vorlane: stopped: the magazine waits for a key, and nobody can type in a "
                      "headless run; give keys with --script FILE\n";
     }
-    if (output_lost && (status == 0 || status == script_ended_status)) {
-        status = output_lost_status;
-    }
-
     // The DOS prompt keeps the magazine's last screen in view.
     if (machine.program.ended) {
         const bool terminal = isatty(STDOUT_FILENO) == 1;
         std::cout << screen_copy(displayed_page(machine), terminal, machine.vga.attribute.blink);
         std::cout.flush();
+        if (!std::cout) {
+            std::cerr << "vorlane: the last screen is lost: standard output cannot be written\n";
+            output_lost = true;
+        }
+    }
+    if (output_lost && (status == 0 || status == script_ended_status)) {
+        status = output_lost_status;
     }
     return status;
 }

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform/machine.h"
+#include "platform/output_file.h"
 #include "platform/pc.h"
 
 namespace vorlane {
@@ -97,21 +98,8 @@ long read_fully(int fd, std::span<std::uint8_t> buffer) {
 // Writes all the bytes: 0, or the DOS code of the failure (a write that
 // takes no bytes means the disk is full).
 std::uint16_t write_fully(int fd, std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return dos_error_for(errno, FileAccess::write);
-        }
-        if (n == 0) {
-            return dos_error::disk_write_error;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
+    const int error = write_all(fd, bytes);
+    return error == 0 ? 0 : dos_error_for(error, FileAccess::write);
 }
 
 Dos& current_dos() {

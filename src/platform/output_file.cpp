@@ -105,25 +105,28 @@ bool OutputFile::open(const std::filesystem::path& path) {
     return true;
 }
 
+int write_all(int fd, std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return n < 0 ? errno : ENOSPC;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
 bool OutputFile::write(std::span<const std::uint8_t> bytes) {
     if (fd_ < 0 || failed()) {
         return false;
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            fail(system_reason(errno));
-            return false;
-        }
-        if (n == 0) {
-            fail(system_reason(ENOSPC));
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
+    if (const int error = write_all(fd_, bytes); error != 0) {
+        fail(system_reason(error));
+        return false;
     }
     return true;
 }

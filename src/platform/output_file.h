@@ -57,6 +57,10 @@ class OutputFile {
     std::string reason_;
 };
 
+// Writes all of `bytes` to the host file `fd`, going on after interruptions:
+// 0, or the system's error (ENOSPC when a write takes nothing).
+int write_all(int fd, std::span<const std::uint8_t> bytes);
+
 // Writes `bytes` as the whole of `path`; "" when done, else the problem
 // ("'PATH': reason").
 std::string write_output_file(const std::filesystem::path& path,

@@ -10,16 +10,7 @@ set -u
 
 vorlane=$(realpath "$1")
 issue_tool=$(realpath "$2")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-export LC_ALL=C.UTF-8
-
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+. "$(dirname "$(realpath "$0")")/../support/e2e.sh"
 
 printf 'article0\r\n1\r\nhello\r\n' >copy.txt
 "$issue_tool" pack copy.txt article.001 || exit 1
@@ -106,8 +97,4 @@ else
     echo "dos_files.sh: note: strace cannot run here, the flush before the rename is not checked"
 fi
 
-if [ "$failures" -ne 0 ]; then
-    echo "dos_files.sh: $failures failure(s)" >&2
-    exit 1
-fi
-echo "dos_files.sh: all checks passed"
+finish dos_files.sh

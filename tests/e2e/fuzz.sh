@@ -44,8 +44,8 @@ for name in ansi settings sections rad; do
         cp "$build_dir/songs/"*.rad "$corpus/"
     fi
     # The working corpus grows in $work only; the committed seeds stay as they are.
-    if "$harness" -runs=20000 -max_total_time=10 -max_len=65536 -rss_limit_mb=512 \
-        -malloc_limit_mb=256 -timeout=10 \
+    if "$harness" -runs=20000 -max_total_time=10 -max_len=65536 -len_control=0 \
+        -rss_limit_mb=512 -malloc_limit_mb=256 -timeout=10 \
         -artifact_prefix="$work/$name.crash/" -print_final_stats=1 "$corpus" \
         >"$work/$name.log" 2>&1; then
         runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$name.log")

@@ -11,16 +11,7 @@ set -u
 
 vorlane=$(realpath "$1")
 issue_tool=$(realpath "$2")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-export LC_ALL=C.UTF-8
-
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+. "$(dirname "$(realpath "$0")")/../support/e2e.sh"
 mkdir empty
 
 # A small issue and settings of its own, so that its timing is fixed.
@@ -117,8 +108,4 @@ status=$?
 [ "$status" -eq 0 ] || fail "no display, no --display: status $status, expected the headless 0"
 grep -q "no display, running headless" err.txt || fail "no display: no notice: $(cat err.txt)"
 
-if [ "$failures" -ne 0 ]; then
-    echo "inputs.sh: $failures failure(s)" >&2
-    exit 1
-fi
-echo "inputs.sh: all checks passed"
+finish inputs.sh

@@ -24,16 +24,8 @@ if [ "${VORLANE_OUTPUTS_PRIVATE:-}" != 1 ]; then
     echo "outputs.sh: note: no private mount namespace, the full-disk cases are skipped"
 fi
 
-work=$(mktemp -d)
+. "$(dirname "$(realpath "$0")")/../support/e2e.sh"
 trap 'umount "$work/small" 2>/dev/null; rm -rf "$work"' EXIT
-cd "$work" || exit 1
-export LC_ALL=C.UTF-8
-
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 
 # A run of the magazine in an empty folder: it stops at once with its
 # message (status 0), and the script's dumps show that last screen.
@@ -61,6 +53,12 @@ if mknod dev-full c 1 7 2>/dev/null && mknod dev-null c 1 3 2>/dev/null; then
     [ "$status" -eq 1 ] || fail "render to a device: status $status"
     grep -q "No space left on device" err.txt || fail "render: no reason given: $(cat err.txt)"
     mknod dev-full c 1 7 2>/dev/null
+
+    # Standard output is an output too: the last screen lost says so.
+    timeout 60 "$vorlane" --display headless --dir empty >dev-full 2>err.txt
+    status=$?
+    [ "$status" -eq 3 ] || fail "the last screen to a full device: status $status"
+    grep -q "last screen is lost" err.txt || fail "the last screen lost: $(cat err.txt)"
 
     run_script "snap dev-null"
     status=$?
@@ -147,8 +145,4 @@ if [ "${VORLANE_OUTPUTS_PRIVATE:-}" = 1 ] && mkdir small &&
     umount small
 fi
 
-if [ "$failures" -ne 0 ]; then
-    echo "outputs.sh: $failures failure(s)" >&2
-    exit 1
-fi
-echo "outputs.sh: all checks passed"
+finish outputs.sh
