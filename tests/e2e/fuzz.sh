@@ -43,8 +43,11 @@ for name in ansi settings sections rad; do
     if [ "$name" = rad ] && compgen -G "$build_dir/songs/*.rad" >/dev/null; then
         cp "$build_dir/songs/"*.rad "$corpus/"
     fi
+    # A harness's dictionary of tokens, when it has one (fuzz/NAME.dict).
+    dict=()
+    [ -f "$top/fuzz/$name.dict" ] && dict=(-dict="$top/fuzz/$name.dict")
     # The working corpus grows in $work only; the committed seeds stay as they are.
-    if "$harness" -runs=20000 -max_total_time=10 -max_len=65536 -len_control=0 \
+    if "$harness" "${dict[@]}" -runs=20000 -max_total_time=10 -max_len=65536 -len_control=0 \
         -rss_limit_mb=512 -malloc_limit_mb=256 -timeout=10 \
         -artifact_prefix="$work/$name.crash/" -print_final_stats=1 "$corpus" \
         >"$work/$name.log" 2>&1; then
