@@ -47,8 +47,9 @@ bool IdleWatch::same_pass(const PassState& a, const PassState& b) {
 }
 
 std::uint64_t IdleWatch::key_poll_quiet_until(const Machine& machine) {
-    if (!have_last_poll_ || last_poll_.found_key || waits_ != last_poll_.waits ||
-        activity_ != last_poll_.activity || machine.now_us != last_poll_.now_us) {
+    candidate_ = have_last_poll_ && !last_poll_.found_key && waits_ == last_poll_.waits &&
+                 activity_ == last_poll_.activity && machine.now_us == last_poll_.now_us;
+    if (!candidate_ || !last_poll_captured_) {
         return 0;
     }
     capture(machine, now_);
@@ -63,7 +64,15 @@ std::uint64_t IdleWatch::key_poll_quiet_until(const Machine& machine) {
 }
 
 void IdleWatch::key_poll_ended(const Machine& machine) {
-    capture(machine, last_poll_);
+    // The screen and the rest are kept only while the polls come one right
+    // after another; a loop that does more between them (a screen saver's
+    // frame) is no candidate and costs no copy.
+    last_poll_captured_ = candidate_;
+    if (candidate_) {
+        capture(machine, last_poll_);
+    } else {
+        last_poll_.now_us = machine.now_us;
+    }
     last_poll_.waits = waits_;
     last_poll_.activity = activity_;
     last_poll_.found_key = machine.keyboard.key_waiting();

@@ -69,8 +69,10 @@ class IdleWatch {
     std::uint64_t waits_ = 0;
     bool time_of_day_read_ = false;
     bool have_last_poll_ = false;
-    PassState last_poll_; // as the last key-waiting poll left the machine
-    PassState now_;       // scratch for the comparison
+    bool candidate_ = false;          // this poll came right after the last one
+    bool last_poll_captured_ = false; // last_poll_ holds the whole machine, not just its times
+    PassState last_poll_;             // as the last key-waiting poll left the machine
+    PassState now_;                   // scratch for the comparison
     // The last read of the input status register: when its wait ended.
     std::uint64_t status_read_waits_ = 0;
     std::uint64_t status_read_activity_ = 0;
