@@ -3,7 +3,8 @@
 // the input: the SAUCE record lies inside the file and the art ends before
 // it, the comment lines are 64 bytes at most, every row is 160 bytes, a
 // binary screen has one row for every 160 bytes of art (the last one
-// padded), and the iCE-colours flag follows the record.
+// padded), no piece takes more than the canvas's rows, and the iCE-colours
+// flag follows the record.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -47,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const vorlane::CellImage ansi = vorlane::parse_ansi(file);
     check_rows(ansi);
+    // Whatever the cursor does, the canvas stays within its rows.
+    check(ansi.rows.size() <= static_cast<std::size_t>(vorlane::art_row_limit));
     check(ansi.ice_colours == (sauce && sauce->ice_colours()));
 
     const vorlane::CellImage bin = vorlane::parse_bin(file);
@@ -54,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(bin.ice_colours == (sauce && sauce->ice_colours()));
     // A binary screen never makes more rows than its art bytes fill.
     check(bin.rows.size() <= (art_end + 159) / 160);
+    check(bin.rows.size() <= static_cast<std::size_t>(vorlane::art_row_limit));
 
     // The same art with a record of its own appended reads back that record.
     if (size <= 4096) {

@@ -1,6 +1,7 @@
 // The launcher: reads the options, builds the machine they describe, runs
 // the magazine on the chosen front end, leaves the magazine's last screen on
 // standard output and ends with the magazine's exit code.
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -90,17 +91,29 @@ bool choose_folder(LaunchOptions& options, const FolderPlan& plan) {
     options.directory = plan.folder.string();
     return true;
 }
+// An output the run was asked for (a dump, the trace, the sound file) was
+// not written in full, although the magazine itself ended well or was
+// stopped by its script's end.
+constexpr int output_lost_status = 3;
 
 // Reads and checks the whole script before anything runs.
 std::optional<Script> load_script(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
     if (!file) {
         std::cerr << "vorlane: cannot read the script '" << path << "'\n";
         return std::nullopt;
     }
-    std::variant<Script, ScriptError> parsed = parse_script(text.str());
+    std::variant<std::string, ScriptError> text = read_script_text(file);
+    if (file.bad()) {
+        std::cerr << "vorlane: cannot read the script '" << path << "'\n";
+        return std::nullopt;
+    }
+    std::variant<Script, ScriptError> parsed = ScriptError{};
+    if (const std::string* read = std::get_if<std::string>(&text)) {
+        parsed = parse_script(*read);
+    } else {
+        parsed = std::get<ScriptError>(std::move(text));
+    }
     if (const ScriptError* error = std::get_if<ScriptError>(&parsed)) {
         std::cerr << "vorlane: " << path << ":" << error->line << ": " << error->message << "\n";
         return std::nullopt;
@@ -129,14 +142,14 @@ int run(LaunchOptions options, const FolderPlan& plan) {
     // The fonts the trace and the state dump name by number.
     machine.known_fonts = {font_entry(0), font_entry(1), font_entry(2), font_entry(3)};
     if (options.trace && !machine.trace.open(*options.trace)) {
-        std::cerr << "vorlane: cannot write the trace '" << *options.trace << "'\n";
+        std::cerr << "vorlane: cannot write the trace " << machine.trace.problem() << "\n";
         return bad_usage_status;
     }
 
     // --wav: the sound card heard in machine time.
     std::optional<HeadlessSound> sound;
     if (options.wav && !sound.emplace(machine).open(*options.wav)) {
-        std::cerr << "vorlane: cannot write the sound file '" << *options.wav << "'\n";
+        std::cerr << "vorlane: cannot write the sound file " << sound->problem() << "\n";
         return bad_usage_status;
     }
 
@@ -152,10 +165,16 @@ int run(LaunchOptions options, const FolderPlan& plan) {
     }
 
     int status = 0;
+    bool output_lost = false;
     if (display == Display::headless) {
-        status = run_headless(machine, vorlane_main, std::move(script));
-        if (sound && !sound->finish()) {
-            std::cerr << "vorlane: cannot write the sound file '" << *options.wav << "'\n";
+        int failed_dumps = 0;
+        status = run_headless(machine, vorlane_main, std::move(script), &failed_dumps);
+        output_lost = failed_dumps > 0;
+        if (sound) {
+            if (const std::string lost = sound->finish(); !lost.empty()) {
+                std::cerr << "vorlane: " << lost << "\n";
+                output_lost = true;
+            }
         }
     } else {
         WindowOptions window;
@@ -165,12 +184,26 @@ int run(LaunchOptions options, const FolderPlan& plan) {
         window.sound = options.sound;
         status = run_in_window(machine, vorlane_main, window);
     }
-
+    if (const std::string lost = machine.trace.finish(); !lost.empty()) {
+        std::cerr << "vorlane: the trace is lost: cannot write " << lost << "\n";
+        output_lost = true;
+    }
+    if (status == script_ended_status && !options.script && display == Display::headless) {
+        std::cerr << "vorlane: stopped: the magazine waits for a key, and nobody can type in a "
+                     "headless run; give keys with --script FILE\n";
+    }
     // The DOS prompt keeps the magazine's last screen in view.
     if (machine.program.ended) {
         const bool terminal = isatty(STDOUT_FILENO) == 1;
         std::cout << screen_copy(displayed_page(machine), terminal, machine.vga.attribute.blink);
         std::cout.flush();
+        if (!std::cout) {
+            std::cerr << "vorlane: the last screen is lost: standard output cannot be written\n";
+            output_lost = true;
+        }
+    }
+    if (output_lost && (status == 0 || status == script_ended_status)) {
+        status = output_lost_status;
     }
     return status;
 }
@@ -178,6 +211,9 @@ int run(LaunchOptions options, const FolderPlan& plan) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A pipe whose reader went away fails its write, which is reported,
+    // instead of ending the process on the spot.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const FolderPlan plan = folder_plan(argv[0]);
     LaunchRequest request = parse_launch_options(arguments, folder_help(plan));

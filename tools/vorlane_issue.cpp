@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,7 @@
 #include "formats/issue_text.h"
 #include "issue/music_commands.h"
 #include "issue/preview.h"
+#include "platform/output_file.h"
 #include "platform/render/png.h"
 
 namespace {
@@ -48,13 +50,12 @@ std::optional<std::vector<std::uint8_t>> read_bytes(const fs::path& path) {
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+// Through the output layer: a file that was there stays whole when the
+// write fails, and a device or a pipe is written to, never removed.
 bool write_bytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "vorlane-issue: cannot write %s\n", path.c_str());
+    const std::string problem = vorlane::write_output_file(path, bytes);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "vorlane-issue: cannot write %s\n", problem.c_str());
         return false;
     }
     return true;
@@ -189,12 +190,20 @@ int render(const std::string& input, const std::string& output, int font) {
         std::fprintf(stderr, "vorlane-issue: %s holds no picture\n", input.c_str());
         return 1;
     }
+    if (image->rows.size() > vorlane::render_row_limit) {
+        std::fprintf(stderr,
+                     "vorlane-issue: %s: the picture is %zu rows long, more than the %zu rows "
+                     "a picture can be rendered with\n",
+                     input.c_str(), image->rows.size(), vorlane::render_row_limit);
+        return 1;
+    }
     const auto glyphs =
         font > 0
             ? std::span<const std::uint8_t>(vorlane::font_entry(static_cast<std::size_t>(font)))
             : std::span<const std::uint8_t>();
-    if (!vorlane::write_png(output, vorlane::render_cells(*image, glyphs))) {
-        std::fprintf(stderr, "vorlane-issue: cannot write %s\n", output.c_str());
+    std::string problem;
+    if (!vorlane::write_png(output, vorlane::render_cells(*image, glyphs), &problem)) {
+        std::fprintf(stderr, "vorlane-issue: cannot write %s\n", problem.c_str());
         return 1;
     }
     return 0;
@@ -318,6 +327,8 @@ std::vector<std::string> gallery_pieces(const fs::path& issue_dir) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A pipe whose reader went away fails its write instead of ending the tool.
+    std::signal(SIGPIPE, SIG_IGN);
     CLI::App app{"vorlane-issue: builds and takes apart the magazine's issue files"};
     app.require_subcommand(1);
 

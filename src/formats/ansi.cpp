@@ -41,11 +41,11 @@ class AnsiCanvas {
         row[static_cast<std::size_t>(column_ * 2 + 1)] = attribute();
         if (++column_ == art_columns) {
             column_ = 0;
-            ++row_;
+            move_to_row(row_ + 1);
         }
     }
     void carriage_return() { column_ = 0; }
-    void line_feed() { ++row_; }
+    void line_feed() { move_to_row(row_ + 1); }
     void tab() { column_ = std::min(art_columns - 1, (column_ / 8 + 1) * 8); }
 
     void sequence(char final, const std::vector<int>& args, bool private_mode) {
@@ -58,7 +58,7 @@ class AnsiCanvas {
             row_ = std::max(0, row_ - n);
             break;
         case 'B':
-            row_ += n;
+            move_to_row(row_ + n);
             break;
         case 'C':
             column_ = std::min(art_columns - 1, column_ + n);
@@ -68,7 +68,7 @@ class AnsiCanvas {
             break;
         case 'H':
         case 'f':
-            row_ = std::max(0, (args.empty() ? 1 : std::max(1, args[0])) - 1);
+            move_to_row((args.empty() ? 1 : std::max(1, args[0])) - 1);
             column_ =
                 std::clamp((args.size() < 2 ? 1 : std::max(1, args[1])) - 1, 0, art_columns - 1);
             break;
@@ -105,6 +105,9 @@ class AnsiCanvas {
     }
 
   private:
+    // The cursor never leaves the canvas's rows.
+    void move_to_row(int row) { row_ = std::clamp(row, 0, art_row_limit - 1); }
+
     CellRow& row_at(int row) {
         while (static_cast<int>(rows_.size()) <= row) {
             CellRow blank{};
@@ -322,7 +325,8 @@ CellImage parse_bin(std::span<const std::uint8_t> file) {
     const auto sauce = read_sauce(file);
     CellImage image;
     image.ice_colours = sauce && sauce->ice_colours();
-    for (std::size_t at = 0; at < end; at += sizeof(CellRow)) {
+    const std::size_t limit = static_cast<std::size_t>(art_row_limit) * sizeof(CellRow);
+    for (std::size_t at = 0; at < std::min(end, limit); at += sizeof(CellRow)) {
         CellRow row{};
         for (std::size_t i = 0; i < row.size(); i += 2) {
             row[i] = ' ';

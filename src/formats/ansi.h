@@ -14,6 +14,11 @@
 namespace vorlane {
 
 inline constexpr int art_columns = 80;
+// The most rows a piece is read into: far above any real piece (the
+// gallery's longest has 252), so that art which moves the cursor down
+// without end still takes a bounded canvas. Moves past it stay on the last
+// row; a binary screen's rows past it are not read.
+inline constexpr int art_row_limit = 10000;
 using CellRow = std::array<std::uint8_t, art_columns * 2>; // character, attribute per cell
 
 // The SAUCE record at the end of a piece (128 bytes starting "SAUCE00"),
@@ -46,10 +51,12 @@ struct CellImage {
 
 // .ans: read up to Ctrl-Z or the SAUCE record. Line feed moves down a row,
 // carriage return to column 1, a tab to the next multiple of 8; writing in
-// column 80 moves the cursor to column 1 of the next row.
+// column 80 moves the cursor to column 1 of the next row. At most
+// art_row_limit rows.
 CellImage parse_ansi(std::span<const std::uint8_t> file);
 
-// .bin: character and attribute pairs, 80 columns a row, up to the SAUCE record.
+// .bin: character and attribute pairs, 80 columns a row, up to the SAUCE
+// record; at most art_row_limit rows.
 CellImage parse_bin(std::span<const std::uint8_t> file);
 
 // The rows as the magazine stores them: 160 bytes a row.

@@ -13,6 +13,9 @@ constexpr std::size_t row_bytes = sizeof(CellRow);
 } // namespace
 
 RgbaImage render_cells(const CellImage& image, std::span<const std::uint8_t> font) {
+    if (image.rows.size() > render_row_limit) {
+        return {};
+    }
     Machine machine(MachineProfile{});
     if (font.size() == 256 * 16) {
         machine.vga.load_font(font, 256, 0, 16);

@@ -10,8 +10,13 @@
 
 namespace vorlane {
 
+// The most rows a picture is drawn with: 2000 rows are 82 MB of pixels,
+// drawn and written in about a second.
+inline constexpr std::size_t render_row_limit = 2000;
+
 // 640 pixels wide, 16 a row, through the program's own renderer, in the
-// given 8x16 font (256 glyphs of 16 bytes; the VGA's own when empty).
+// given 8x16 font (256 glyphs of 16 bytes; the VGA's own when empty). An
+// image of more than render_row_limit rows gives an empty picture.
 RgbaImage render_cells(const CellImage& image, std::span<const std::uint8_t> font = {});
 
 } // namespace vorlane

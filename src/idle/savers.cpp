@@ -70,9 +70,14 @@ bool music_may_play() {
 void draw_dots(const std::array<std::uint8_t, 601>& a, const std::array<std::uint8_t, 301>& b,
                const DotPhases& phases) {
     auto pixels = memory_span(graphics_segment, 0, graphics_memory_size);
+    // The trail of a dot is the same for every layer: worked out once.
+    std::array<DotPosition, dots_per_layer> trails{};
+    for (int j = 0; j < dots_per_layer; ++j) {
+        trails[static_cast<std::size_t>(j)] = dot_position(a, b, phases, 0, j);
+    }
     for (int k = 0; k < layers; ++k) {
         for (int j = 0; j < dots_per_layer; ++j) {
-            const DotPosition trail = dot_position(a, b, phases, 0, j);
+            const DotPosition trail = trails[static_cast<std::size_t>(j)];
             const DotPosition dot = dot_position(a, b, phases, k, j);
             pixels[static_cast<std::size_t>(trail.y * screen_width + trail.x)] = 0;
             pixels[static_cast<std::size_t>(dot.y * screen_width + dot.x)] =

@@ -115,7 +115,7 @@ bool Console::keypressed() {
     if (pending_scan_ >= 0) {
         return true;
     }
-    machine_.wait({WaitKind::poll, key_poll_step_us});
+    machine_.key_poll();
     return machine_.keyboard.key_waiting();
 }
 

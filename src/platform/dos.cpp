@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform/machine.h"
+#include "platform/output_file.h"
 #include "platform/pc.h"
 
 namespace vorlane {
@@ -97,21 +98,8 @@ long read_fully(int fd, std::span<std::uint8_t> buffer) {
 // Writes all the bytes: 0, or the DOS code of the failure (a write that
 // takes no bytes means the disk is full).
 std::uint16_t write_fully(int fd, std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return dos_error_for(errno, FileAccess::write);
-        }
-        if (n == 0) {
-            return dos_error::disk_write_error;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
+    const int error = write_all(fd, bytes);
+    return error == 0 ? 0 : dos_error_for(error, FileAccess::write);
 }
 
 Dos& current_dos() {
@@ -243,6 +231,7 @@ bool Dos::find_first(std::string_view name, std::uint16_t attributes) const {
 }
 
 std::uint16_t Dos::delete_file(std::string_view dos_name) {
+    note_access();
     const std::string_view name = asciiz(dos_name).substr(0, delete_name_limit);
     const Location where = locate(name);
     if (where.error != 0) {
@@ -265,34 +254,24 @@ std::uint16_t Dos::delete_file(std::string_view dos_name) {
     return 0;
 }
 
-std::uint16_t Dos::replace_file(std::string_view from_name, std::string_view to_name) {
-    const Location from = locate(asciiz(from_name));
-    const Location to = locate(asciiz(to_name));
-    if (from.error != 0 || to.error != 0) {
-        return from.error != 0 ? from.error : to.error;
-    }
-    std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(from.path, ec))) {
-        return dos_error::file_not_found;
-    }
-    if (std::filesystem::is_directory(std::filesystem::symlink_status(to.path, ec))) {
-        return dos_error::access_denied;
-    }
-    if (std::rename(from.path.c_str(), to.path.c_str()) != 0) {
-        return dos_error_for(errno, FileAccess::write);
-    }
-    std::string event = "file replaced ";
-    event += to_name;
-    machine_.trace_event(event);
-    return 0;
-}
+namespace {
+constexpr std::uint64_t us_per_hundredth = 10'000;
+} // namespace
 
 TimeOfDay Dos::time_of_day() const {
+    machine_.idle.note_time_of_day_read();
+    return time_of_day_at(start_us(), machine_.now_us);
+}
+
+std::uint64_t Dos::start_us() const {
     const MachineProfile& profile = machine_.profile;
-    const std::uint64_t start = profile.start_time_from_host
-                                    ? host_start_us_
-                                    : std::uint64_t{profile.start_time_seconds} * us_per_second;
-    return time_of_day_at(start, machine_.now_us);
+    return profile.start_time_from_host ? host_start_us_
+                                        : std::uint64_t{profile.start_time_seconds} * us_per_second;
+}
+
+std::uint64_t Dos::next_time_of_day_change(std::uint64_t now_us) const {
+    const std::uint64_t into = (start_us() % us_per_day + now_us % us_per_day) % us_per_hundredth;
+    return now_us + (us_per_hundredth - into);
 }
 
 void Dos::services(Registers& r) {
@@ -330,7 +309,37 @@ void Dos::services(Registers& r) {
     }
 }
 
+namespace {
+
+// DOS knows files and directories only: a pipe, a device or a socket
+// under a name is no file it can open.
+bool dos_file_kind(mode_t mode) {
+    return S_ISREG(mode) || S_ISDIR(mode);
+}
+
+std::uint16_t refuse_entry(const std::filesystem::path& path, OpenMode mode) {
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) != 0) {
+        return 0; // nothing there: the open itself tells
+    }
+    if (S_ISLNK(entry.st_mode)) {
+        // Creating the file would write wherever the link points.
+        if (mode == OpenMode::create) {
+            return dos_error::access_denied;
+        }
+        struct stat target {};
+        if (::stat(path.c_str(), &target) != 0) {
+            return 0;
+        }
+        entry = target;
+    }
+    return dos_file_kind(entry.st_mode) ? 0 : dos_error::access_denied;
+}
+
+} // namespace
+
 OpenedFile Dos::open(std::string_view dos_name, OpenMode mode) {
+    note_access();
     const std::string_view name = asciiz(dos_name);
     OpenedFile file;
     const Location where = locate(name);
@@ -339,40 +348,58 @@ OpenedFile Dos::open(std::string_view dos_name, OpenMode mode) {
         machine_.trace_event(failed_event(name, file.error));
         return file;
     }
+    if (mode == OpenMode::replace) {
+        return open_replacement(name, where.path);
+    }
+    file.error = refuse_entry(where.path, mode);
+    if (file.error != 0) {
+        machine_.trace_event(failed_event(name, file.error));
+        return file;
+    }
     const char* path = where.path.c_str();
+    // Never blocking: should a pipe take the name's place meanwhile, the
+    // open still returns and the check below refuses it.
+    constexpr int always = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     int fd = -1;
     switch (mode) {
     case OpenMode::read:
-        fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        fd = ::open(path, O_RDONLY | always);
         file.readable = true;
         break;
     case OpenMode::read_write_if_allowed:
-        fd = ::open(path, O_RDWR | O_CLOEXEC);
+        fd = ::open(path, O_RDWR | always);
         file.readable = true;
         file.writable = fd >= 0;
         if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY)) {
-            fd = ::open(path, O_RDONLY | O_CLOEXEC);
+            fd = ::open(path, O_RDONLY | always);
         }
         break;
     case OpenMode::create:
-        fd = ::open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        fd = ::open(path, O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | always, 0666);
         file.readable = fd >= 0;
         file.writable = true;
         if (fd < 0 && errno == EACCES) {
             // A file the host lets us write but not read is still a file to write.
-            fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | always, 0666);
         }
+        break;
+    case OpenMode::replace:
         break;
     }
     if (fd < 0) {
-        file.error = dos_error_for(errno, FileAccess::open);
+        // A link where the file was to be created: refused as DOS refuses
+        // an access it cannot make.
+        file.error =
+            errno == ELOOP ? dos_error::access_denied : dos_error_for(errno, FileAccess::open);
     } else {
         file.handle = HostHandle(fd);
         // The host opens a directory for reading; DOS refuses it as a file.
         struct stat info {};
-        if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
             file.handle.close();
             file.error = dos_error::access_denied;
+        } else {
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         }
     }
     if (file.error != 0) {
@@ -385,6 +412,108 @@ OpenedFile Dos::open(std::string_view dos_name, OpenMode mode) {
     event += name;
     machine_.trace_event(event);
     return file;
+}
+
+// The file is written anew under a name nobody uses, beside the old one,
+// after the old one was found to be a file that may be rewritten: a
+// read-only file is refused as DOS refuses to rewrite it, with access
+// denied, before anything is written. A link is replaced, never written
+// through.
+OpenedFile Dos::open_replacement(std::string_view name, const std::filesystem::path& path) {
+    OpenedFile file;
+    mode_t new_mode = 0666;
+    bool keep_owner = false;
+    struct stat old {};
+    if (::lstat(path.c_str(), &old) == 0) {
+        if (S_ISDIR(old.st_mode) || (!S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode))) {
+            file.error = dos_error::access_denied;
+        } else if (S_ISREG(old.st_mode)) {
+            // No write bit at all is DOS's read-only attribute, even for a
+            // user the host would let write.
+            if ((old.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0) {
+                file.error = dos_error::access_denied;
+            }
+            new_mode = old.st_mode & 07777;
+            keep_owner = true;
+        }
+    } else if (errno != ENOENT) {
+        file.error = dos_error_for(errno, FileAccess::open);
+    }
+    if (file.error == 0) {
+        std::string pattern = path.string() + ".XXXXXX";
+        const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd < 0) {
+            file.error = dos_error_for(errno, FileAccess::open);
+        } else {
+            file.handle = HostHandle(fd);
+            file.temporary = pattern;
+            file.replaces = path;
+            if (!keep_owner) {
+                const mode_t mask = ::umask(0);
+                ::umask(mask);
+                new_mode &= ~mask;
+            } else if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+                // Another owner's file becomes the writer's: still the settings.
+            }
+            ::fchmod(fd, new_mode);
+            file.readable = true;
+            file.writable = true;
+        }
+    }
+    if (file.error != 0) {
+        machine_.trace_event(failed_event(name, file.error));
+        return file;
+    }
+    // The trace names the file the program asked for.
+    std::string event = "file created ";
+    event += name;
+    machine_.trace_event(event);
+    return file;
+}
+
+std::uint16_t Dos::finish_replacement(HostHandle& handle, const std::filesystem::path& temporary,
+                                      const std::filesystem::path& replaces, bool completed) {
+    std::uint16_t error = 0;
+    if (completed && ::fsync(handle.fd()) != 0) {
+        error = dos_error_for(errno, FileAccess::write);
+    }
+    const int close_error = handle.close();
+    if (completed && error == 0 && close_error != 0) {
+        error = dos_error_for(close_error, FileAccess::write);
+    }
+    if (completed && error == 0 && ::rename(temporary.c_str(), replaces.c_str()) != 0) {
+        error = dos_error_for(errno, FileAccess::write);
+    }
+    if (!completed || error != 0) {
+        ::unlink(temporary.c_str());
+        return error;
+    }
+    // The rename itself reaches the disk with the folder.
+    const std::filesystem::path folder = replaces.has_parent_path() ? replaces.parent_path() : ".";
+    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return 0;
+}
+
+void Dos::note_access() {
+    machine_.idle.note_activity();
+}
+
+std::uint16_t Dos::write_host(int fd, std::span<const std::uint8_t> bytes) {
+    note_access();
+    std::optional<std::uint64_t>& free = machine_.profile.disk_free_bytes;
+    if (!free || *free >= bytes.size()) {
+        if (free) {
+            *free -= bytes.size();
+        }
+        return write_fully(fd, bytes);
+    }
+    // What fits is written; the rest finds the disk full.
+    const std::uint16_t error = write_fully(fd, bytes.first(static_cast<std::size_t>(*free)));
+    *free = 0;
+    return error != 0 ? error : dos_error_for(ENOSPC, FileAccess::write);
 }
 
 void Dos::io_failure(std::uint16_t code) {
@@ -451,6 +580,7 @@ bool ByteFile::check_open() {
 }
 
 void ByteFile::close() {
+    current_dos().note_access();
     if (!check_open()) {
         return;
     }
@@ -468,6 +598,7 @@ std::uint32_t ByteFile::block_read(std::span<std::uint8_t> buffer) {
         current_dos().io_failure(dos_error::access_denied);
         return 0;
     }
+    current_dos().note_access();
     const long n = read_fully(handle_.fd(), buffer);
     if (n < 0) {
         current_dos().io_failure(dos_error_for(errno, FileAccess::read));
@@ -485,13 +616,14 @@ void ByteFile::block_write(std::span<const std::uint8_t> buffer) {
         current_dos().io_failure(dos_error::access_denied);
         return;
     }
-    const std::uint16_t error = write_fully(handle_.fd(), buffer);
+    const std::uint16_t error = current_dos().write_host(handle_.fd(), buffer);
     if (error != 0) {
         current_dos().io_failure(error);
     }
 }
 
 void ByteFile::seek(std::uint32_t position) {
+    current_dos().note_access();
     if (!check_open()) {
         return;
     }
@@ -517,6 +649,11 @@ std::uint32_t ByteFile::size() {
 // ---- TextFile ----
 
 TextFile::~TextFile() {
+    if (!temporary_.empty()) {
+        // Never closed: the new file was not finished, the old one stays.
+        current_dos().finish_replacement(handle_, temporary_, replaces_, false);
+        return;
+    }
     // What is still buffered is written; a failure can no longer be reported.
     if (is_open() && output_) {
         flush();
@@ -536,38 +673,55 @@ void TextFile::rewrite() {
     open_as(OpenMode::create);
 }
 
+void TextFile::rewrite_whole() {
+    open_as(OpenMode::replace);
+}
+
 // Opens the assigned file afresh, for reading or for writing; whatever the
-// file held buffered for writing is written out first.
+// file held buffered for writing is written out first (a new file that was
+// to replace another is dropped instead).
 void TextFile::open_as(OpenMode mode) {
-    if (is_open() && output_) {
+    if (!temporary_.empty()) {
+        current_dos().finish_replacement(handle_, temporary_, replaces_, false);
+        temporary_.clear();
+    } else if (is_open() && output_) {
         flush();
     }
     handle_.close();
-    output_ = mode == OpenMode::create;
+    output_ = mode == OpenMode::create || mode == OpenMode::replace;
     buffer_.clear();
     buffer_pos_ = 0;
     at_end_ = false;
     if (std::optional<OpenedFile> file = open_assigned(assigned_, name_, mode)) {
         handle_ = std::move(file->handle);
+        temporary_ = std::move(file->temporary);
+        replaces_ = std::move(file->replaces);
     }
 }
 
 void TextFile::close() {
+    current_dos().note_access();
     if (!is_open()) {
         current_dos().io_failure(dos_error::file_not_open);
         return;
     }
     // The file is closed before any failure is reported, so it never stays open.
     const std::uint16_t flush_error = output_ ? flush() : 0;
-    const int close_error = handle_.close();
-    const FileAccess access = output_ ? FileAccess::write : FileAccess::other;
+    std::uint16_t close_error = 0;
+    if (!temporary_.empty()) {
+        close_error =
+            current_dos().finish_replacement(handle_, temporary_, replaces_, flush_error == 0);
+        temporary_.clear();
+    } else if (const int error = handle_.close(); error != 0) {
+        close_error = dos_error_for(error, output_ ? FileAccess::write : FileAccess::other);
+    }
     buffer_.clear();
     buffer_pos_ = 0;
     at_end_ = false;
     if (flush_error != 0) {
         current_dos().io_failure(flush_error);
     } else if (close_error != 0) {
-        current_dos().io_failure(dos_error_for(close_error, access));
+        current_dos().io_failure(close_error);
     }
 }
 
@@ -600,6 +754,7 @@ int TextFile::peek_byte() {
         return -1;
     }
     if (buffer_pos_ >= buffer_.size()) {
+        current_dos().note_access();
         buffer_.resize(read_chunk);
         buffer_pos_ = 0;
         const long n = read_fully(handle_.fd(), buffer_);
@@ -723,7 +878,7 @@ std::uint16_t TextFile::flush() {
         return 0;
     }
     // The bytes are gone after a failed write, as the run time's buffer is.
-    const std::uint16_t error = write_fully(handle_.fd(), buffer_);
+    const std::uint16_t error = current_dos().write_host(handle_.fd(), buffer_);
     buffer_.clear();
     return error;
 }

@@ -82,15 +82,24 @@ class HostHandle {
 };
 
 // How a DOS file is opened: an existing file for reading, an existing file
-// for reading and writing when the host allows it (else for reading), or a
-// file created anew (truncated when it exists) for reading and writing.
-enum class OpenMode { read, read_write_if_allowed, create };
+// for reading and writing when the host allows it (else for reading), a
+// file created anew (truncated when it exists) for reading and writing, or
+// a file written anew beside the old one that takes its place when closed
+// (`replace`). Only regular files and directories are files to DOS: a
+// pipe, a device or a socket under the name is refused with access denied
+// (5), and so is creating a file where a symbolic link stands, which would
+// write wherever the link points; reading through a link is fine.
+enum class OpenMode { read, read_write_if_allowed, create, replace };
 
 struct OpenedFile {
     HostHandle handle;
     std::uint16_t error = 0; // the DOS code when it did not open
     bool readable = false;
     bool writable = false;
+    // OpenMode::replace: the new file, created under a name nobody used,
+    // and the file it replaces once complete.
+    std::filesystem::path temporary;
+    std::filesystem::path replaces;
 };
 
 class Dos {
@@ -107,14 +116,23 @@ class Dos {
     bool find_first(std::string_view name, std::uint16_t attributes = dos_attribute::any) const;
     // Function 41h: 0 on success, else the DOS error code. Names over 79 characters are cut.
     std::uint16_t delete_file(std::string_view name);
-    // Puts the file `from` in the place of `to` in one step: either `to`
-    // names the new file afterwards, or it is untouched. 0, else the DOS code.
-    std::uint16_t replace_file(std::string_view from, std::string_view to);
     TimeOfDay time_of_day() const; // function 2Ch
-    void services(Registers& r);   // int 21h functions 2Ch, 41h, 4Eh
+    // The first machine time after `now_us` at which the time of day reads
+    // otherwise (its hundredths step).
+    std::uint64_t next_time_of_day_change(std::uint64_t now_us) const;
+    void services(Registers& r); // int 21h functions 2Ch, 41h, 4Eh
 
     // Opens a file for the run time's files and traces the outcome.
     OpenedFile open(std::string_view name, OpenMode mode);
+    // Closes an OpenMode::replace file: flushed to the disk first, it takes
+    // the place of the old file. 0, else the DOS code; on failure only the
+    // new file is removed. `completed` false: it is dropped unfinished.
+    std::uint16_t finish_replacement(HostHandle& handle, const std::filesystem::path& temporary,
+                                     const std::filesystem::path& replaces, bool completed);
+    // A file read, written or closed: the program did something (IdleWatch).
+    void note_access();
+    // Writes to the host file, within the disk's free bytes: 0, else the DOS code.
+    std::uint16_t write_host(int fd, std::span<const std::uint8_t> bytes);
 
     // I/O results of the run time ({$I+} / {$I-}).
     bool io_checking = true;   // owner: machine thread
@@ -128,6 +146,8 @@ class Dos {
         std::uint16_t error = 0;
     };
     Location locate(std::string_view name) const;
+    std::uint64_t start_us() const; // the time of day at power-on, after midnight
+    OpenedFile open_replacement(std::string_view name, const std::filesystem::path& path);
 
     Machine& machine_;
     std::uint64_t host_start_us_ = 0; // host local time at power-on, after midnight
@@ -175,6 +195,9 @@ class TextFile {
     void assign(std::string_view name);
     void reset();   // open for reading
     void rewrite(); // create for writing
+    // Create for writing beside the file of that name, which it replaces
+    // only when closed: a failed write leaves the old file as it was.
+    void rewrite_whole();
     void close();
     bool is_open() const { return handle_.is_open(); }
 
@@ -207,6 +230,9 @@ class TextFile {
     std::string name_;
     bool assigned_ = false;
     HostHandle handle_;
+    // rewrite_whole: the new file and the one it replaces when closed.
+    std::filesystem::path temporary_;
+    std::filesystem::path replaces_;
     bool output_ = false;
     std::vector<std::uint8_t> buffer_;
     std::size_t buffer_pos_ = 0;

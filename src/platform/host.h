@@ -18,6 +18,11 @@ enum class WaitKind {
 struct WaitRequest {
     WaitKind kind;
     std::uint64_t us;
+    // A poll whose answer, and everything the program does with it, stays
+    // the same when it is repeated every `us` up to this machine time (0:
+    // no such promise; see IdleWatch). A virtual clock may then move on by
+    // as many steps of `us` as reach it, never past an event of its own.
+    std::uint64_t quiet_until_us = 0;
 };
 
 class Host {

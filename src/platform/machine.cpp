@@ -34,7 +34,32 @@ void Machine::power_on() {
     video_bios(*this, r);
 }
 
+namespace {
+
+// Services that only answer a question whose answer changes with the time
+// of day or with a key, or that put the cursor where the BIOS data and the
+// CRT controller show it: asked again and again by a loop that waits.
+bool only_a_question(std::uint8_t number, const Registers& r) {
+    if (number == 0x10) {
+        return r.ah() == 0x02 || r.ah() == 0x03; // set or read the cursor position
+    }
+    if (number == 0x21) {
+        return r.ah() == 0x2C; // time of day
+    }
+    if (number == 0x16) {
+        return r.ah() == 0x01 || r.ah() == 0x02 || r.ah() == 0x11 || r.ah() == 0x12;
+    }
+    return false;
+}
+
+constexpr std::uint16_t input_status_port = 0x3DA;
+
+} // namespace
+
 void Machine::intr(std::uint8_t number, Registers& r) {
+    if (!only_a_question(number, r)) {
+        idle.note_activity();
+    }
     switch (number) {
     case 0x10:
         video_bios(*this, r);
@@ -74,19 +99,34 @@ void Machine::multiplex(Registers& r) {
 
 std::uint8_t Machine::in(std::uint16_t port) {
     const std::uint8_t value = bus.in(port);
-    wait({WaitKind::poll, port_read_step_us});
+    if (port != input_status_port) {
+        wait({WaitKind::poll, port_read_step_us});
+        return value;
+    }
+    // A spin on the retrace bit sees it change at its next change, and at
+    // no read before.
+    wait({WaitKind::poll, port_read_step_us, idle.status_read_quiet_until(*this, value)});
+    idle.status_read_ended(*this, value);
     return value;
 }
 
 void Machine::out(std::uint16_t port, std::uint8_t value) {
+    idle.note_activity();
     bus.out(port, value);
 }
 
 void Machine::outw(std::uint16_t port, std::uint16_t value) {
+    idle.note_activity();
     bus.outw(port, value);
 }
 
+void Machine::key_poll() {
+    wait({WaitKind::poll, key_poll_step_us, idle.key_poll_quiet_until(*this)});
+    idle.key_poll_ended(*this);
+}
+
 void Machine::wait(WaitRequest request) {
+    idle.note_wait();
     deliver_pending_keys();
     if (request.kind == WaitKind::for_key && keyboard.key_waiting()) {
         return; // a key handed over meanwhile ends the wait at once

@@ -13,6 +13,7 @@
 #include "platform/dos.h"
 #include "platform/heap.h"
 #include "platform/host.h"
+#include "platform/idle_watch.h"
 #include "platform/io_bus.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
@@ -49,6 +50,8 @@ class Machine {
 
     // A wait point: the host lets time pass and delivers the world's events.
     void wait(WaitRequest request);
+    // The key-waiting test's wait point (a poll of key_poll_step_us).
+    void key_poll();
     // Events the front end handed over (keys) applied to the devices.
     void deliver_pending_keys();
 
@@ -66,6 +69,7 @@ class Machine {
     Heap heap;
     ProgramState program;
     Trace trace;
+    IdleWatch idle;     // when repeating a waiting loop's pass changes nothing
     KeyQueue key_queue; // filled by front-end threads, drained on the machine thread
 
     // Font tables the trace and the state dump name by index when the font

@@ -23,6 +23,9 @@ struct MachineProfile {
     std::uint32_t start_time_seconds = 0;  // time of day at power-on, seconds after midnight
     bool start_time_from_host = true;      // use the host's local time instead
     std::filesystem::path directory = "."; // the magazine's current directory
+    // Bytes the disk still takes before it is full (no limit when unset):
+    // the tests' way to a full disk without filling the host's.
+    std::optional<std::uint64_t> disk_free_bytes;
 };
 
 } // namespace vorlane

@@ -3,8 +3,7 @@
 namespace vorlane {
 
 bool Trace::open(const std::string& path) {
-    file_.open(path, std::ios::out | std::ios::trunc);
-    return file_.is_open();
+    return file_.open(path);
 }
 
 void Trace::record(std::uint64_t machine_us, std::string_view event) {
@@ -12,10 +11,18 @@ void Trace::record(std::uint64_t machine_us, std::string_view event) {
     line += ' ';
     line += event;
     if (file_.is_open()) {
-        file_ << line << '\n';
-        file_.flush();
+        // Each line goes out at once, so a run that dies leaves its trace
+        // up to that moment in the temporary file beside the one named.
+        file_.write(line + '\n');
     }
     lines_.push_back(std::move(line));
+}
+
+std::string Trace::finish() {
+    if (!file_.is_open() && !file_.failed()) {
+        return {};
+    }
+    return file_.commit() ? std::string() : file_.problem();
 }
 
 } // namespace vorlane

@@ -14,9 +14,6 @@ namespace vorlane {
 
 namespace {
 
-// The settings being written, until they are complete.
-constexpr std::string_view settings_temp_name = "vorlane.$$$";
-
 constexpr std::array<std::uint8_t, 6> SaverDelayMinutes{1, 2, 5, 10, 15, 30};
 
 // Where a key line goes in the template.
@@ -305,24 +302,18 @@ void load_settings(std::string_view name) {
     apply_font_setting();
 }
 
-// The new file is written beside the old one and put in its place only when
-// it is complete and closed, so a failed write leaves the settings the user
-// had; the failure still ends the program through the error report.
+// The new file is written beside the old one and takes its place only when
+// it is complete and on the disk, so a failed write leaves the settings the
+// user had; the failure still ends the program through the error report. A
+// read-only settings file is refused before anything is written.
 void save_settings(std::string_view name) {
-    if (file_exists(settings_temp_name)) {
-        delete_file(settings_temp_name);
-    }
     TextFile file;
-    file.assign(settings_temp_name);
-    file.rewrite();
+    file.assign(name);
+    file.rewrite_whole();
     for (const std::string& line : settings_file_lines(settings)) {
         file.write_line(line);
     }
     file.close();
-    const std::uint16_t failure = machine().dos.replace_file(settings_temp_name, name);
-    if (failure != 0) {
-        run_error(failure);
-    }
 }
 
 void set_default_settings() {

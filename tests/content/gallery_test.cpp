@@ -3,6 +3,8 @@
 // gallery file, the close, and the stop when the file is missing.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -210,19 +212,27 @@ TEST(Gallery, EscClearsTheScreenFadesOutAndGivesBackTheBuffer) {
     EXPECT_EQ(testing::trace_times(gallery.run.trace, "fade out end").size(), 2u);
 }
 
-TEST(Gallery, AMissingFileStopsWithTwoReadableLinesAndExitCode0) {
-    testing::ScratchDir dir;
-    gallery_number = 4;
-    testing::RunOptions options;
-    options.entry = gallery_entry;
-    const auto run = run_magazine(dir, options);
-    EXPECT_EQ(run.status, 0);
-    ASSERT_EQ(run.rows.size(), 25u);
-    EXPECT_EQ(run.rows[0], "something is afoot watson...");
-    EXPECT_EQ(run.rows[1], "...the vorlane veda data file can't be found!");
-    EXPECT_EQ(run.rows[2], "");
-    EXPECT_NE(run.machine->vga.dac.entries[7], (std::array<std::uint8_t, 3>{0, 0, 0}));
-    EXPECT_FALSE(testing::trace_times(run.trace, "exit 0").empty());
+// A pipe under the gallery's name is no file DOS can open: it stops the
+// magazine as a missing file does instead of blocking it for ever.
+TEST(Gallery, AMissingFileOrAPipeStopsWithTwoReadableLinesAndExitCode0) {
+    for (const bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "a pipe" : "no file");
+        testing::ScratchDir dir;
+        if (pipe) {
+            ASSERT_EQ(::mkfifo((dir / "vorlane.002").c_str(), 0600), 0);
+        }
+        gallery_number = 4;
+        testing::RunOptions options;
+        options.entry = gallery_entry;
+        const auto run = run_magazine(dir, options);
+        EXPECT_EQ(run.status, 0);
+        ASSERT_EQ(run.rows.size(), 25u);
+        EXPECT_EQ(run.rows[0], "something is afoot watson...");
+        EXPECT_EQ(run.rows[1], "...the vorlane veda data file can't be found!");
+        EXPECT_EQ(run.rows[2], "");
+        EXPECT_NE(run.machine->vga.dac.entries[7], (std::array<std::uint8_t, 3>{0, 0, 0}));
+        EXPECT_FALSE(testing::trace_times(run.trace, "exit 0").empty());
+    }
 }
 
 } // namespace

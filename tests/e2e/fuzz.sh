@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A short run of the parsers' libFuzzer harnesses (fuzz/): the fuzz build is
 # configured and built in build-fuzz/ under the checkout, then each harness
-# runs for a fixed number of inputs (about ten seconds at most) from its
+# runs for a fixed number of inputs (about ten seconds at most; inputs of
+# up to 64 KB, at most 256 MB in one allocation and 512 MB in all) from its
 # seed corpus under fuzz/corpus/, the RAD harness also from the songs of the
 # build it is run from. Fails when a harness crashes or a check in it traps.
 # Skips when clang++ is missing. Usage: fuzz.sh VORLANE_BINARY [VORLANE_ISSUE_TOOL]
@@ -42,8 +43,12 @@ for name in ansi settings sections rad; do
     if [ "$name" = rad ] && compgen -G "$build_dir/songs/*.rad" >/dev/null; then
         cp "$build_dir/songs/"*.rad "$corpus/"
     fi
+    # A harness's dictionary of tokens, when it has one (fuzz/NAME.dict).
+    dict=()
+    [ -f "$top/fuzz/$name.dict" ] && dict=(-dict="$top/fuzz/$name.dict")
     # The working corpus grows in $work only; the committed seeds stay as they are.
-    if "$harness" -runs=20000 -max_total_time=10 -max_len=16384 -timeout=10 \
+    if "$harness" "${dict[@]}" -runs=20000 -max_total_time=10 -max_len=65536 -len_control=0 \
+        -rss_limit_mb=512 -malloc_limit_mb=256 -timeout=10 \
         -artifact_prefix="$work/$name.crash/" -print_final_stats=1 "$corpus" \
         >"$work/$name.log" 2>&1; then
         runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$name.log")

@@ -218,13 +218,18 @@ traced=$(status_in_trace options.trace)
 [ -s options.err ] && fail "machine options: unexpected messages: $(cat options.err)"
 check_trace "machine options" options.trace
 
-# --- a dump that cannot be written is reported and the run goes on ---------
+# --- a dump that cannot be written is reported, the run goes on to its end,
+# and its status says that an output was lost (3) -----------------------------
 printf 'text no/such/dir/t.txt\nwait 10\n' >unwritable.txt
 "$vorlane" --display headless --dir rundir --script unwritable.txt --trace unwritable.trace \
     >/dev/null 2>unwritable.err
 status=$?
-grep -q 'line 1' unwritable.err || fail "unwritable dump: no message naming line 1"
-[ "$(status_in_trace unwritable.trace)" = "$status" ] || fail "unwritable dump: status $status"
+grep -q "line 1: cannot write 'no/such/dir/t.txt': No such file or directory" unwritable.err ||
+    fail "unwritable dump: no message naming line 1, the path and the reason: $(cat unwritable.err)"
+case "$(status_in_trace unwritable.trace)" in
+0 | 124) [ "$status" -eq 3 ] || fail "unwritable dump: status $status, expected 3" ;;
+*) [ "$(status_in_trace unwritable.trace)" = "$status" ] || fail "unwritable dump: status $status" ;;
+esac
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2

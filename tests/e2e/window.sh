@@ -42,6 +42,10 @@ export LC_ALL=C.UTF-8
 # An audio device that plays into nothing, so the window's machine has the
 # sound card that the headless one has.
 export SDL_AUDIODRIVER=dummy
+# Under the address sanitizer: the system's D-Bus library and GL driver,
+# which SDL's video starts, keep memory until the end; those are not
+# vorlane's leaks. The full stacks let the suppressions see their libraries.
+export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:fast_unwind_on_malloc=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 for tool in xdotool import convert compare identify; do
     if ! command -v "$tool" >/dev/null 2>&1; then
@@ -87,13 +91,59 @@ x_modifier() {
     esac
 }
 
-# snap_matches REFERENCE.png WINDOW_ID NAME: the window's picture, centred in
-# it as the window shows it, equals the reference in some try.
+# json_field NAME FILE: the first number or boolean after "NAME": in FILE.
+json_field() { sed -n "s/.*\"$1\": \([a-z0-9]*\).*/\1/p" "$2" | head -n 1; }
+
+# cursor_box STATE.json: "WxH+X+Y" of the cursor's lines in the picture, or
+# nothing when no cursor shows: the cursor blinks, so the two pictures may
+# show it in different phases.
+cursor_box() {
+    local state=$1 row column visible start end width
+    [ -f "$state" ] || return
+    [ "$(json_field video_mode "$state")" = 3 ] || return
+    visible=$(sed -n 's/.*"visible": \([a-z]*\).*/\1/p' "$state")
+    [ "$visible" = true ] || return
+    row=$(json_field row "$state")
+    column=$(json_field column "$state")
+    start=$(sed -n 's/.*"start": \([0-9]*\).*/\1/p' "$state")
+    end=$(sed -n 's/.*"end": \([0-9]*\).*/\1/p' "$state")
+    width=$(json_field cell_width "$state")
+    [ "$row" -le 25 ] && [ "$end" -lt 16 ] || return
+    echo "${width}x$((end - start + 1))+$(((column - 1) * width))+$(((row - 1) * 16 + start))"
+}
+
+# same_but_the_cursor REFERENCE.ppm SHOT.ppm BOX: the two pictures differ
+# only in the cursor's lines, and in one of them those lines are the
+# cursor, one colour throughout: the same picture in the other cursor phase.
+same_but_the_cursor() {
+    local box=$3 masked
+    convert "$1" -fill black -draw "rectangle $(box_corners "$box")" "$work/masked-1.ppm" &&
+        convert "$2" -fill black -draw "rectangle $(box_corners "$box")" "$work/masked-2.ppm" ||
+        return 1
+    masked=$(compare -metric AE "$work/masked-1.ppm" "$work/masked-2.ppm" null: 2>&1)
+    [ "$masked" = 0 ] || return 1
+    [ "$(convert "$1" -crop "$box" +repage -format %k info:)" = 1 ] ||
+        [ "$(convert "$2" -crop "$box" +repage -format %k info:)" = 1 ]
+}
+
+# box_corners WxH+X+Y: "X0,Y0 X1,Y1" for -draw rectangle.
+box_corners() {
+    local w=${1%%x*} rest=${1#*x}
+    local h=${rest%%+*} x=${rest#*+}
+    local y=${x#*+}
+    x=${x%%+*}
+    echo "$x,$y $((x + w - 1)),$((y + h - 1))"
+}
+
+# snap_matches REFERENCE.png WINDOW_ID NAME [STATE.json]: the window's
+# picture, centred in it as the window shows it, equals the reference in
+# some try, or is the reference in the cursor's other phase.
 snap_matches() {
-    local reference=$1 window=$2 name=$3
-    local width height
+    local reference=$1 window=$2 name=$3 state=${4:-}
+    local width height box
     width=$(identify -format %w "$reference") || return 1
     height=$(identify -format %h "$reference") || return 1
+    box=$(cursor_box "$state")
     convert "$reference" -alpha off "$work/reference.ppm" || return 1
     local least="" try
     for try in 1 2 3 4 5 6 7 8; do
@@ -112,6 +162,9 @@ snap_matches() {
         local differing
         differing=$(compare -metric AE "$work/reference.ppm" "$work/shot.ppm" null: 2>&1)
         [ "$differing" = 0 ] && return 0
+        if [ -n "$box" ] && same_but_the_cursor "$work/reference.ppm" "$work/shot.ppm" "$box"; then
+            return 0
+        fi
         if [ -z "$least" ] || [ "${differing%% *}" -lt "${least%% *}" ] 2>/dev/null; then
             least=$differing
             cp "$work/shot.png" "$work/closest.png"
@@ -176,8 +229,11 @@ run_script() {
     make_run_dir "$script" "$case_dir/headless/run" || return
     make_run_dir "$script" "$case_dir/window/run" || return
 
+    # The headless run also tells where its cursor was at each snap.
+    awk '{ print } $1 == "snap" { print "state " $2 ".state.json" }' "$script" \
+        >"$case_dir/headless.script"
     (cd "$case_dir/headless" &&
-        "$vorlane" --display headless --dir run --script "$script" >out.txt 2>err.txt)
+        "$vorlane" --display headless --dir run --script ../headless.script >out.txt 2>err.txt)
     local headless_status=$?
 
     (cd "$case_dir/window" &&
@@ -220,7 +276,8 @@ run_script() {
         snap)
             if [ ! -f "$case_dir/headless/$rest" ]; then
                 fail "$name: the headless run wrote no $rest"
-            elif ! snap_matches "$case_dir/headless/$rest" "$window" "$name.${rest%.png}"; then
+            elif ! snap_matches "$case_dir/headless/$rest" "$window" "$name.${rest%.png}" \
+                "$case_dir/headless/$rest.state.json"; then
                 fail "$name: the window differs from the headless $rest"
             fi
             ;;

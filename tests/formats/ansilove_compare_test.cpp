@@ -14,6 +14,7 @@
 #include "formats/cell_render.h"
 #include "platform/render/png.h"
 #include "platform/vga.h"
+#include "support/testdata.h"
 
 namespace vorlane {
 namespace {
@@ -144,10 +145,14 @@ std::vector<std::uint8_t> other_renderers_font(const fs::path& scratch) {
 }
 
 TEST(AnsiConformance, SharedArtMatchesTheOtherRenderer) {
-    const fs::path dir = fs::path(VORLANE_SHARED_DIR) / "testdata" / "ans";
-    if (!fs::exists(dir) || std::system("command -v ansilove >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "the shared art or ansilove is missing";
+    const auto art = testing::testdata("ans");
+    if (!art) {
+        GTEST_SKIP() << testing::testdata_missing("ans");
     }
+    if (std::system("command -v ansilove >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "ansilove is not installed";
+    }
+    const fs::path dir = *art;
     const fs::path scratch = fs::temp_directory_path() / "vorlane-ansilove";
     fs::create_directories(scratch);
     const auto font = other_renderers_font(scratch);

@@ -9,6 +9,7 @@
 
 #include "formats/rad_reader.h"
 #include "formats/rad_writer.h"
+#include "support/testdata.h"
 
 namespace vorlane {
 namespace {
@@ -105,8 +106,11 @@ TEST(RadDescription, PacksBlankRunsAndNewlinesAndReadsThemBack) {
 }
 
 TEST(RadReader, ReadsAModuleWeDidNotMake) {
-    std::ifstream in(std::string(VORLANE_SHARED_DIR) + "/testdata/rad/ALLOYRUN.RAD",
-                     std::ios::binary);
+    const auto module = testing::testdata("rad/ALLOYRUN.RAD");
+    if (!module) {
+        GTEST_SKIP() << testing::testdata_missing("rad/ALLOYRUN.RAD");
+    }
+    std::ifstream in(*module, std::ios::binary);
     const Bytes m{std::istreambuf_iterator<char>(in), {}};
     ASSERT_FALSE(m.empty());
     EXPECT_EQ(rad_problem(m), "");
@@ -148,7 +152,7 @@ const Breakage Breakages[] = {
      "order list names a missing pattern"},
 };
 
-class RadBreakage : public testing::TestWithParam<Breakage> {};
+class RadBreakage : public ::testing::TestWithParam<Breakage> {};
 
 TEST_P(RadBreakage, IsFoundAndNamed) {
     Bytes m = write_or_fail(small_song());
@@ -157,7 +161,7 @@ TEST_P(RadBreakage, IsFoundAndNamed) {
     EXPECT_EQ(rad_problem(m), GetParam().problem);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modules, RadBreakage, testing::ValuesIn(Breakages),
+INSTANTIATE_TEST_SUITE_P(Modules, RadBreakage, ::testing::ValuesIn(Breakages),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST(RadWriter, RefusesWhatTheFormatCannotHold) {

@@ -95,6 +95,35 @@ TEST(LaunchOptions, MachineProfileFollowsTheOptions) {
     EXPECT_EQ(all.trace, "t.log");
 }
 
+// Every number on the command line is decimal: leading zeros are no octal,
+// and a sign, a base prefix or an exponent is no number.
+TEST(LaunchOptions, NumbersAreDecimal) {
+    struct Case {
+        const char* option;
+        const char* text;
+        std::optional<std::uint32_t> value;
+    };
+    const std::vector<Case> cases = {
+        {"--heap", "0400000", 400000}, {"--heap", "08", 8},     {"--heap", "000", 0},
+        {"--heap", "655360", 655360},  {"--heap", "0x100", {}}, {"--heap", "1e5", {}},
+        {"--heap", "+5", {}},          {"--heap", " 5", {}},    {"--scale", "08", 8},
+        {"--scale", "010", 10},        {"--scale", "0b11", {}}, {"--scale", "016", 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " " + c.text);
+        const LaunchRequest request = parse_launch_options({c.option, c.text});
+        ASSERT_EQ(request.options.has_value(), c.value.has_value()) << request.err;
+        if (!c.value) {
+            EXPECT_EQ(request.exit_status, 2);
+            continue;
+        }
+        const std::uint32_t got = std::string(c.option) == "--heap"
+                                      ? request.options->heap_bytes
+                                      : static_cast<std::uint32_t>(request.options->scale);
+        EXPECT_EQ(got, *c.value);
+    }
+}
+
 TEST(LaunchOptions, AScriptMeansHeadless) {
     const std::string script = std::string(VORLANE_SOURCE_DIR) + "/CMakeLists.txt";
     EXPECT_EQ(parse_good({"--script", script}).display, Display::headless);

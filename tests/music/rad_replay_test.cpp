@@ -12,6 +12,7 @@
 #include "data/song_bank.h"
 #include "formats/rad_writer.h"
 #include "platform/module_player.h"
+#include "support/testdata.h"
 
 namespace vorlane {
 namespace {
@@ -79,7 +80,12 @@ std::vector<Tick> replay_ticks(std::span<const std::uint8_t> module, std::size_t
 }
 
 TEST(RadReplayReference, EveryTickOfAPassWritesWhatTheReferencePlayerWrote) {
-    const std::string dir = std::string(VORLANE_SHARED_DIR) + "/testdata/rad/";
+    for (const char* needed : {"rad/ALLOYRUN.RAD", "rad/ALLOYRUN.ref"}) {
+        if (!testing::testdata(needed)) {
+            GTEST_SKIP() << testing::testdata_missing(needed);
+        }
+    }
+    const std::string dir = (testing::testdata_dir() / "rad").string() + "/";
     const auto module = read_bytes(dir + "ALLOYRUN.RAD");
     const auto expected = read_reference(dir + "ALLOYRUN.ref");
     ASSERT_FALSE(module.empty());
@@ -133,7 +139,7 @@ const TimingCase TimingCases[] = {
     {"speed_effect", 1, false, {2, 3, 0, 0, 0, 0xF, 6}, 3 + 12, 0, 5},
 };
 
-class RadReplayTiming : public testing::TestWithParam<TimingCase> {};
+class RadReplayTiming : public ::testing::TestWithParam<TimingCase> {};
 
 TEST_P(RadReplayTiming, MovesThroughLinesAndOrdersAsTheModuleSays) {
     const TimingCase& c = GetParam();
@@ -148,7 +154,7 @@ TEST_P(RadReplayTiming, MovesThroughLinesAndOrdersAsTheModuleSays) {
     EXPECT_EQ(replay.line(), c.line);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RadReplayTiming, testing::ValuesIn(TimingCases),
+INSTANTIATE_TEST_SUITE_P(Cases, RadReplayTiming, ::testing::ValuesIn(TimingCases),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // A module cut short anywhere still plays what is there and never reads

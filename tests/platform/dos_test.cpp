@@ -82,11 +82,33 @@ struct ErrorCase {
 };
 
 std::vector<ErrorCase> error_cases() {
-    const auto full_disk = [](const fs::path& dir) {
-        fs::create_symlink("/dev/full", dir / "full.bin");
-    };
+    const auto full_disk = [](const fs::path&) { machine().profile.disk_free_bytes = 0; };
     const auto a_directory = [](const fs::path& dir) { fs::create_directory(dir / "vorlane.001"); };
     return {
+        // Only files and directories are DOS's: a pipe or a device is refused
+        // (where the host would block or stream for ever), and so is a create
+        // that would write wherever a link points.
+        {"a pipe under the name", 5,
+         [](const fs::path& dir) { ::mkfifo((dir / "pipe.dat").c_str(), 0600); },
+         [] {
+             ByteFile f;
+             f.assign("pipe.dat");
+             f.reset();
+         }},
+        {"a device reached through a link", 5,
+         [](const fs::path& dir) { fs::create_symlink("/dev/zero", dir / "zero.txt"); },
+         [] {
+             TextFile f;
+             f.assign("zero.txt");
+             f.reset();
+         }},
+        {"a create where a link stands", 5,
+         [](const fs::path& dir) { fs::create_symlink(dir / "elsewhere.dat", dir / "copy.dat"); },
+         [] {
+             ByteFile f;
+             f.assign("copy.dat");
+             f.rewrite();
+         }},
         {"missing file",
          2,
          {},
@@ -536,7 +558,7 @@ TEST_F(DosTest, FileEventsAreTraced) {
 }
 
 TEST_F(DosTest, DestroyingAnOpenFileClosesItQuietly) {
-    fs::create_symlink("/dev/full", dir_ / "full.txt");
+    machine_.profile.disk_free_bytes = 0;
     EXPECT_NO_THROW({
         TextFile f;
         f.assign("full.txt");
@@ -545,6 +567,7 @@ TEST_F(DosTest, DestroyingAnOpenFileClosesItQuietly) {
     });
     {
         TextFile f;
+        machine_.profile.disk_free_bytes.reset();
         f.assign("kept.txt");
         f.rewrite();
         f.write_line("kept");

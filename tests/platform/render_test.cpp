@@ -21,6 +21,7 @@
 #include "platform/machine.h"
 #include "platform/render/png.h"
 #include "platform/render/renderer.h"
+#include "support/testdata.h"
 
 namespace vorlane {
 namespace {
@@ -217,8 +218,8 @@ TEST(RenderFixture, Mode13hPattern) {
 }
 
 // "#RRGGBB" of the 16 text colours from the reference palette file.
-std::vector<Rgb> reference_text_colours() {
-    std::ifstream file(VORLANE_SHARED_DIR "/testdata/vga/vga_palettes.txt");
+std::vector<Rgb> reference_text_colours(const std::filesystem::path& path) {
+    std::ifstream file(path);
     std::vector<Rgb> colours;
     bool in_section = false;
     for (std::string line; std::getline(file, line);) {
@@ -238,7 +239,11 @@ std::vector<Rgb> reference_text_colours() {
 }
 
 TEST(RenderColours, TheSixteenTextColoursAsForegroundsAndBrightBackgrounds) {
-    const std::vector<Rgb> expected = reference_text_colours();
+    const auto table = testing::testdata("vga/vga_palettes.txt");
+    if (!table) {
+        GTEST_SKIP() << testing::testdata_missing("vga/vga_palettes.txt");
+    }
+    const std::vector<Rgb> expected = reference_text_colours(*table);
     ASSERT_EQ(expected.size(), 16u);
     Machine m(MachineProfile{});
     hide_cursor(m);
@@ -331,7 +336,7 @@ TEST(RenderBlink, CursorOffBitStartAfterEndAndLinesBeyondTheCell) {
                                            {0x0E1F, 13, false},
                                            {0x0606, 13, true},
                                            {0x0606, 12, false}}) {
-        SCOPED_TRACE(testing::Message() << std::hex << c.shape << " line " << c.line);
+        SCOPED_TRACE(::testing::Message() << std::hex << c.shape << " line " << c.line);
         Machine m(MachineProfile{});
         put(m, 0, 0, ' ', 0x1E);
         bios(m, 0x0100, 0, c.shape);
@@ -352,7 +357,7 @@ TEST(RenderText, NinthColumnRepeatsTheEighthOnlyForLineGraphics) {
                                            {0xDF, true, true},
                                            {0xE0, true, false},
                                            {0xC0, false, false}}) {
-        SCOPED_TRACE(testing::Message() << std::hex << int(c.code) << " " << c.line_graphics);
+        SCOPED_TRACE(::testing::Message() << std::hex << int(c.code) << " " << c.line_graphics);
         Machine m(MachineProfile{});
         hide_cursor(m);
         const std::vector<std::uint8_t> solid(16, 0xFF);

@@ -228,7 +228,7 @@ TEST_F(TextFileTest, RewriteReplacesTheFile) {
 // A write failure is never lost: reported at the write that fills the
 // buffer or at the close that writes the rest; the file is closed then.
 TEST_F(TextFileTest, FullDiskIsReportedOnCloseAndTheFileIsClosed) {
-    fs::create_symlink("/dev/full", dir_ / "full.ini");
+    machine_.profile.disk_free_bytes = 0;
     TextFile f;
     f.assign("full.ini");
     f.rewrite();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "support/testdata.h"
 
 namespace vorlane {
 namespace {
@@ -22,8 +23,8 @@ struct ReferencePalettes {
     std::vector<int> attribute_map;
 };
 
-ReferencePalettes read_reference_palettes() {
-    std::ifstream file(VORLANE_SHARED_DIR "/testdata/vga/vga_palettes.txt");
+ReferencePalettes read_reference_palettes(const std::filesystem::path& path) {
+    std::ifstream file(path);
     EXPECT_TRUE(file.good());
     ReferencePalettes p;
     DacTable* section = nullptr;
@@ -206,7 +207,11 @@ TEST_F(DisturbedMachine, AnUnsupportedModeChangesNothing) {
 }
 
 TEST(VideoBiosPalettes, ModeSetsLoadTheReferenceDacAndAttributeMap) {
-    const ReferencePalettes ref = read_reference_palettes();
+    const auto table = testing::testdata("vga/vga_palettes.txt");
+    if (!table) {
+        GTEST_SKIP() << testing::testdata_missing("vga/vga_palettes.txt");
+    }
+    const ReferencePalettes ref = read_reference_palettes(*table);
     ASSERT_EQ(ref.text_dac.size(), 64u);
     ASSERT_EQ(ref.mode13_dac.size(), 256u);
     ASSERT_EQ(ref.attribute_map.size(), 16u);

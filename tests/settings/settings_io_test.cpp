@@ -2,8 +2,10 @@
 // write never costs the user the settings written before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "settings/settings.h"
 #include "settings/settings_file.h"
@@ -28,9 +30,24 @@ void load_entry() {
     load_settings("vorlane.ini");
 }
 
-TEST(SettingsOnDisk, SavingReplacesTheFileWhole) {
+// The names in the folder, sorted.
+std::vector<std::string> folder_names(const ScratchDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::filesystem::perms permissions(const std::filesystem::path& path) {
+    return std::filesystem::status(path).permissions();
+}
+
+TEST(SettingsOnDisk, SavingReplacesTheFileWholeAndTheTraceNamesIt) {
     ScratchDir dir;
     dir.write("vorlane.ini", "old settings\r\n");
+    std::filesystem::permissions(dir / "vorlane.ini", std::filesystem::perms(0640));
     RunOptions options;
     options.entry = save_entry;
     const auto run = testing::run_magazine(dir, options);
@@ -39,20 +56,81 @@ TEST(SettingsOnDisk, SavingReplacesTheFileWhole) {
     ASSERT_TRUE(written);
     EXPECT_NE(written->find("font_number=3\r\n"), std::string::npos);
     EXPECT_EQ(written->size(), 1762u);
-    EXPECT_FALSE(dir.exists("vorlane.$$$"));
+    // Nothing else is left, and the file keeps who may read it.
+    EXPECT_EQ(folder_names(dir), std::vector<std::string>{"vorlane.ini"});
+    EXPECT_EQ(permissions(dir / "vorlane.ini"), std::filesystem::perms(0640));
+    std::vector<std::string> file_events;
+    for (const std::string& line : run.trace) {
+        if (line.find(" file ") != std::string::npos) {
+            file_events.push_back(line.substr(line.find(' ') + 1));
+        }
+    }
+    EXPECT_EQ(file_events, std::vector<std::string>{"file created vorlane.ini"});
 }
 
-TEST(SettingsOnDisk, AFailedWriteLeavesThePreviousFileAndReportsTheCode) {
+TEST(SettingsOnDisk, AFullDiskLeavesThePreviousFileAndReportsTheCode) {
     ScratchDir dir;
     dir.write("vorlane.ini", "menu_animation=off\r\n");
-    // The new file cannot be made: a directory stands where it would go.
-    std::filesystem::create_directory(dir / "vorlane.$$$");
+    RunOptions options;
+    options.entry = save_entry;
+    options.profile = [](MachineProfile& p) { p.disk_free_bytes = 300; };
+    const auto run = testing::run_magazine(dir, options);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.rows[0], "[vuzaz ezozari] error: disk write error");
+    EXPECT_EQ(dir.read("vorlane.ini"), "menu_animation=off\r\n");
+    // The failed save removed its own new file, and nothing else.
+    EXPECT_EQ(folder_names(dir), std::vector<std::string>{"vorlane.ini"});
+}
+
+// DOS refuses to rewrite a read-only file: the save ends in the error
+// report before anything is written, the file keeps its bytes and its mode.
+TEST(SettingsOnDisk, AReadOnlySettingsFileIsRefusedAndLeftAsItWas) {
+    ScratchDir dir;
+    dir.write("vorlane.ini", "menu_animation=off\r\n");
+    std::filesystem::permissions(dir / "vorlane.ini", std::filesystem::perms(0444));
     RunOptions options;
     options.entry = save_entry;
     const auto run = testing::run_magazine(dir, options);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.rows[0], "[vuzaz ezozari] error: file access denied");
     EXPECT_EQ(dir.read("vorlane.ini"), "menu_animation=off\r\n");
+    EXPECT_EQ(permissions(dir / "vorlane.ini"), std::filesystem::perms(0444));
+    EXPECT_EQ(folder_names(dir), std::vector<std::string>{"vorlane.ini"});
+    EXPECT_TRUE(std::ranges::any_of(run.trace, [](const std::string& line) {
+        return line.ends_with("file failed vorlane.ini 5");
+    }));
+}
+
+// Whatever the user keeps beside the settings stays, whatever its name.
+TEST(SettingsOnDisk, TheNewFileTakesANameNobodyUses) {
+    for (const char* kept : {"vorlane.$$$", "vorlane.tmp", "vorlane.ini.tmp"}) {
+        SCOPED_TRACE(kept);
+        ScratchDir dir;
+        dir.write("vorlane.ini", "old settings\r\n");
+        dir.write(kept, "the user's own");
+        std::filesystem::create_directory(dir / (std::string(kept) + ".d"));
+        RunOptions options;
+        options.entry = save_entry;
+        const auto run = testing::run_magazine(dir, options);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(dir.read(kept), "the user's own");
+        EXPECT_TRUE(std::filesystem::is_directory(dir / (std::string(kept) + ".d")));
+        EXPECT_EQ(folder_names(dir).size(), 3u);
+    }
+}
+
+TEST(SettingsOnDisk, ALinkIsReplacedNeverWrittenThrough) {
+    ScratchDir dir;
+    ScratchDir elsewhere;
+    elsewhere.write("target.ini", "not the magazine's");
+    std::filesystem::create_symlink(elsewhere / "target.ini", dir / "vorlane.ini");
+    RunOptions options;
+    options.entry = save_entry;
+    const auto run = testing::run_magazine(dir, options);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(elsewhere.read("target.ini"), "not the magazine's");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / "vorlane.ini"));
+    EXPECT_EQ(dir.read("vorlane.ini")->size(), 1762u);
 }
 
 TEST(SettingsOnDisk, ADirectoryOfThatNameIsReportedWhenWritingAndReading) {

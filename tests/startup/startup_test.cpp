@@ -154,11 +154,29 @@ TEST(StartUp, ArticleFileThatIsADirectoryReportsFileNotOpen) {
 TEST(StartUp, FullDiskReportsDiskWriteError) {
     ScratchDir dir;
     dir.write("vorlane.001", article_file_for(small_issue));
-    std::filesystem::create_symlink("/dev/full", dir / "vorlane.q9!");
-    const auto run = run_magazine(dir, {});
+    RunOptions options;
+    options.profile = [](MachineProfile& p) { p.disk_free_bytes = 10; };
+    const auto run = run_magazine(dir, options);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.rows[0], "[vuzaz ezozari] error: disk write error");
     EXPECT_TRUE(trace_has(run.trace, "error report 101"));
+}
+
+// A link where the working copy goes (one shipped in an issue archive, say)
+// is never written through: its target elsewhere stays as it was, the
+// create is refused with access denied and the start-up ends in the error
+// report (the copy that never opened then reports "file not open").
+TEST(StartUp, AWorkingCopyThatIsALinkIsNeverWrittenThrough) {
+    ScratchDir dir;
+    ScratchDir elsewhere;
+    dir.write("vorlane.001", article_file_for(small_issue));
+    elsewhere.write("precious.txt", "kept");
+    std::filesystem::create_symlink(elsewhere / "precious.txt", dir / "vorlane.q9!");
+    const auto run = run_magazine(dir, {});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(elsewhere.read("precious.txt"), "kept");
+    EXPECT_TRUE(trace_has(run.trace, "file failed vorlane.q9! 5"));
+    EXPECT_EQ(run.rows[0], "[vuzaz ezozari] error: file not open");
 }
 
 TEST(StartUp, CtrlBreakDuringStartUpEndsWith255AndKeepsTheWorkingCopy) {

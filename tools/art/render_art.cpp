@@ -170,8 +170,9 @@ int main(int argc, char** argv) {
                             static_cast<std::ptrdiff_t>(((y0 + y) * sheet.width + x0) * 4));
         }
     }
-    if (!vorlane::write_png(o.out, sheet)) {
-        std::fprintf(stderr, "%s: cannot write\n", o.out.c_str());
+    std::string problem;
+    if (!vorlane::write_png(o.out, sheet, &problem)) {
+        std::fprintf(stderr, "cannot write %s\n", problem.c_str());
         return 1;
     }
     return 0;

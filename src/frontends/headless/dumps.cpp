@@ -1,11 +1,11 @@
 #include "frontends/headless/dumps.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "platform/cp437.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
+#include "platform/output_file.h"
 #include "platform/render/png.h"
 #include "platform/render/renderer.h"
 
@@ -62,13 +62,6 @@ std::size_t used_columns(const PageCells& page, int row, bool ansi, bool blink) 
         --used;
     }
     return used;
-}
-
-bool write_file(const std::string& path, const std::string& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    return !file.fail();
 }
 
 void append_dac_entry(std::string& out, const std::array<std::uint8_t, 3>& rgb) {
@@ -202,23 +195,25 @@ std::string machine_state_json(const Machine& machine) {
     return j;
 }
 
-bool write_snap(const Machine& machine, const std::string& path) {
+std::string write_snap(const Machine& machine, const std::string& path) {
     RgbaImage image;
     render_frame(machine.vga.snapshot(), image);
-    return write_png(path, image);
+    std::string problem;
+    write_png(path, image, &problem);
+    return problem;
 }
 
-bool write_text_dump(const Machine& machine, const std::string& path) {
-    return write_file(path, page_text(displayed_page(machine)));
+std::string write_text_dump(const Machine& machine, const std::string& path) {
+    return write_output_file(path, page_text(displayed_page(machine)));
 }
 
-bool write_cells_dump(const Machine& machine, const std::string& path) {
+std::string write_cells_dump(const Machine& machine, const std::string& path) {
     const PageCells page = displayed_page(machine);
-    return write_file(path, std::string(page.begin(), page.end()));
+    return write_output_file(path, std::span<const std::uint8_t>(page));
 }
 
-bool write_state_dump(const Machine& machine, const std::string& path) {
-    return write_file(path, machine_state_json(machine));
+std::string write_state_dump(const Machine& machine, const std::string& path) {
+    return write_output_file(path, machine_state_json(machine));
 }
 
 } // namespace vorlane

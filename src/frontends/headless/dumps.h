@@ -39,10 +39,11 @@ std::optional<std::size_t> known_font_index(const Machine& machine);
 // DAC entries 0-63, font, music and machine time, as one JSON object.
 std::string machine_state_json(const Machine& machine);
 
-// The dump files. Each returns false when the file cannot be written.
-bool write_snap(const Machine& machine, const std::string& path);
-bool write_text_dump(const Machine& machine, const std::string& path);
-bool write_cells_dump(const Machine& machine, const std::string& path);
-bool write_state_dump(const Machine& machine, const std::string& path);
+// The dump files, written through the output layer. Each returns "" when
+// written, else the problem ("'PATH': reason").
+std::string write_snap(const Machine& machine, const std::string& path);
+std::string write_text_dump(const Machine& machine, const std::string& path);
+std::string write_cells_dump(const Machine& machine, const std::string& path);
+std::string write_state_dump(const Machine& machine, const std::string& path);
 
 } // namespace vorlane

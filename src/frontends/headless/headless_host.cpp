@@ -16,17 +16,34 @@ bool HeadlessHost::script_over(const Machine& machine) const {
 }
 
 std::uint64_t HeadlessHost::target_time(const Machine& machine, WaitRequest request) const {
-    if (request.kind != WaitKind::for_key) {
-        return machine.now_us + request.us;
+    if (request.kind == WaitKind::for_key) {
+        // A blocking read: nothing happens until the script's next event.
+        if (script_ && next_ < script_->commands.size()) {
+            return std::max(machine.now_us, script_->commands[next_].time_us);
+        }
+        if (script_ && script_->end_us > machine.now_us) {
+            return script_->end_us;
+        }
+        throw PowerOff{script_ended_status}; // no key can ever come
     }
-    // A blocking read: nothing happens until the script's next event.
+    const std::uint64_t step_end = machine.now_us + request.us;
+    if (request.kind != WaitKind::poll || request.quiet_until_us <= step_end) {
+        return step_end;
+    }
+    // A waiting loop that changes nothing: on to the poll at which it would
+    // see its change, or the script's next event or end, whichever is first.
+    if (!script_ && request.us >= key_poll_step_us) {
+        throw PowerOff{script_ended_status}; // it waits for a key that can never come
+    }
+    std::uint64_t until = request.quiet_until_us;
     if (script_ && next_ < script_->commands.size()) {
-        return std::max(machine.now_us, script_->commands[next_].time_us);
+        until = std::min(until, script_->commands[next_].time_us);
+    } else if (script_ && script_->end_us > machine.now_us) {
+        until = std::min(until, script_->end_us);
     }
-    if (script_ && script_->end_us > machine.now_us) {
-        return script_->end_us;
-    }
-    throw PowerOff{script_ended_status}; // no key can ever come
+    const std::uint64_t steps = std::max<std::uint64_t>(
+        1, (until - std::min(until, machine.now_us) + request.us - 1) / request.us);
+    return machine.now_us + steps * request.us;
 }
 
 void HeadlessHost::wait(Machine& machine, WaitRequest request) {
@@ -63,7 +80,7 @@ void HeadlessHost::finish(Machine& machine) {
 }
 
 void HeadlessHost::execute(Machine& machine, const ScriptCommand& command) {
-    bool written = true;
+    std::string problem;
     switch (command.kind) {
     case ScriptCommand::Kind::key:
         // Through the same hand-over as a window's keys, delivered at once
@@ -72,26 +89,27 @@ void HeadlessHost::execute(Machine& machine, const ScriptCommand& command) {
         machine.deliver_pending_keys();
         return;
     case ScriptCommand::Kind::snap:
-        written = write_snap(machine, command.path);
+        problem = write_snap(machine, command.path);
         break;
     case ScriptCommand::Kind::text:
-        written = write_text_dump(machine, command.path);
+        problem = write_text_dump(machine, command.path);
         break;
     case ScriptCommand::Kind::cells:
-        written = write_cells_dump(machine, command.path);
+        problem = write_cells_dump(machine, command.path);
         break;
     case ScriptCommand::Kind::state:
-        written = write_state_dump(machine, command.path);
+        problem = write_state_dump(machine, command.path);
         break;
     }
-    if (!written) {
+    if (!problem.empty()) {
         ++failed_dumps_;
-        std::cerr << "vorlane: script line " << command.line << ": cannot write '" << command.path
-                  << "'\n";
+        std::cerr << "vorlane: script line " << command.line << ": cannot write " << problem
+                  << "\n";
     }
 }
 
-int run_headless(Machine& machine, ProgramEntry entry, std::optional<Script> script) {
+int run_headless(Machine& machine, ProgramEntry entry, std::optional<Script> script,
+                 int* failed_dumps) {
     HeadlessHost host(std::move(script));
     machine.host = &host;
     const int status = run_program(machine, entry);
@@ -99,6 +117,9 @@ int run_headless(Machine& machine, ProgramEntry entry, std::optional<Script> scr
         host.finish(machine);
     }
     machine.host = nullptr;
+    if (failed_dumps != nullptr) {
+        *failed_dumps = host.failed_dumps();
+    }
     return status;
 }
 

@@ -44,7 +44,9 @@ class HeadlessHost : public Host {
     int failed_dumps_ = 0;
 };
 
-// Runs `entry` on `machine` under the headless host; returns the exit status.
-int run_headless(Machine& machine, ProgramEntry entry, std::optional<Script> script);
+// Runs `entry` on `machine` under the headless host; returns the exit
+// status, and the number of dumps that could not be written when asked.
+int run_headless(Machine& machine, ProgramEntry entry, std::optional<Script> script,
+                 int* failed_dumps = nullptr);
 
 } // namespace vorlane

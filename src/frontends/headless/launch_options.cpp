@@ -65,6 +65,8 @@ struct RawOptions {
     std::string display;
     std::string time;
     std::string windows;
+    std::string heap; // numbers are read here, always in decimal
+    std::string scale;
     bool no_sound = false;
     bool no_vga = false;
 };
@@ -95,13 +97,11 @@ void declare_options(CLI::App& app, LaunchOptions& options, RawOptions& raw) {
     app.add_option("--windows", raw.windows,
                    "Windows running, as its version call gives it: 3.10, 4.0")
         ->type_name("X.Y");
-    app.add_option("--heap", options.heap_bytes,
+    app.add_option("--heap", raw.heap,
                    "conventional memory left to the magazine, 0 to 655360 (400000)")
-        ->type_name("BYTES")
-        ->check(CLI::Range(0u, 655360u).description(""));
-    app.add_option("--scale", options.scale, "window scale, a whole factor from 1 to 16")
-        ->type_name("N")
-        ->check(CLI::Range(1, 16).description(""));
+        ->type_name("BYTES");
+    app.add_option("--scale", raw.scale, "window scale, a whole factor from 1 to 16")
+        ->type_name("N");
     app.add_flag("--fullscreen", options.fullscreen, "fill the screen");
     app.add_flag("--aspect", options.aspect, "show the 4:3 picture of a VGA monitor");
 }
@@ -124,6 +124,22 @@ LaunchRequest resolve_options(LaunchOptions options, const RawOptions& raw, cons
             return bad_option("--windows takes a version X.Y such as 3.10, 3.11 or 4.0, not '" +
                               raw.windows + "'");
         }
+    }
+    // Decimal whatever the digits: 0400000 is four hundred thousand, 08 is eight.
+    if (app.count("--heap") > 0) {
+        const auto heap = parse_number<std::uint32_t>(raw.heap, 9);
+        if (!heap || *heap > 655360) {
+            return bad_option("--heap takes a number of bytes from 0 to 655360, not '" + raw.heap +
+                              "'");
+        }
+        options.heap_bytes = *heap;
+    }
+    if (app.count("--scale") > 0) {
+        const auto scale = parse_number<int>(raw.scale, 9);
+        if (!scale || *scale < 1 || *scale > 16) {
+            return bad_option("--scale takes a whole factor from 1 to 16, not '" + raw.scale + "'");
+        }
+        options.scale = *scale;
     }
     if (options.script && options.display == Display::sdl) {
         return bad_option("--script plays only on the headless display");

@@ -202,6 +202,10 @@ std::variant<Script, ScriptError> parse_script(std::string_view text) {
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
+        if (line.size() > max_script_line_bytes) {
+            return ScriptError{line_number, "the line is longer than " +
+                                                std::to_string(max_script_line_bytes) + " bytes"};
+        }
         std::string_view rest = line;
         if (trim(rest).empty() || trim(rest).front() == '#') {
             continue;
@@ -219,6 +223,30 @@ std::variant<Script, ScriptError> parse_script(std::string_view text) {
     }
     script.end_us = cursor_us;
     return script;
+}
+
+std::variant<std::string, ScriptError> read_script_text(std::istream& in) {
+    std::string text;
+    std::size_t line_start = 0;
+    int lines = 1;
+    std::array<char, 65536> chunk{};
+    while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
+        const std::string_view piece(chunk.data(), static_cast<std::size_t>(in.gcount()));
+        for (std::size_t at = piece.find('\n'); at != std::string_view::npos;
+             at = piece.find('\n', at + 1)) {
+            line_start = text.size() + at + 1;
+            ++lines;
+        }
+        text += piece;
+        if (text.size() - line_start > max_script_line_bytes + 1) {
+            return text; // parse_script names the line
+        }
+        if (text.size() > max_script_bytes) {
+            return ScriptError{lines, "the script is larger than " +
+                                          std::to_string(max_script_bytes) + " bytes"};
+        }
+    }
+    return text;
 }
 
 } // namespace vorlane

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -41,8 +42,19 @@ struct ScriptError {
     std::string message;
 };
 
+// The longest script line (a longer one is refused, naming it) and the
+// largest script, so that a script cannot exhaust the memory.
+inline constexpr std::size_t max_script_line_bytes = 65536;
+inline constexpr std::size_t max_script_bytes = 16 * 1024 * 1024;
+
 // Reads a whole script. A line whose first non-blank character is `#` is a
 // comment; blank lines are skipped; a bad line is an error naming it.
 std::variant<Script, ScriptError> parse_script(std::string_view text);
+
+// A script's text from `in`, for parse_script: the reading stops just past
+// the first line that is too long (which parse_script then refuses), so that
+// a file with no line ends is never read whole; a script larger than
+// max_script_bytes is an error.
+std::variant<std::string, ScriptError> read_script_text(std::istream& in);
 
 } // namespace vorlane

@@ -1,5 +1,6 @@
 #include "frontends/headless/wav.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -57,37 +58,47 @@ std::array<char, header_bytes> header(int sample_rate, std::uint32_t data_bytes)
 } // namespace
 
 bool WavFile::open(const std::string& path, int sample_rate) {
-    out_.open(path, std::ios::binary | std::ios::trunc);
     frames_ = 0;
-    const auto h = header(sample_rate, 0);
-    out_.write(h.data(), static_cast<std::streamsize>(h.size()));
+    dropped_ = 0;
     sample_rate_ = sample_rate;
-    return static_cast<bool>(out_);
+    if (!out_.open(path)) {
+        return false;
+    }
+    // A file is rewound for its sizes at the end; a stream says the most.
+    const auto h =
+        header(sample_rate, out_.seekable() ? 0 : static_cast<std::uint32_t>(data_limit_));
+    return out_.write(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(h.data()), h.size()));
 }
 
 void WavFile::append(std::span<const std::int16_t> samples) {
-    std::vector<char> bytes;
-    bytes.reserve(samples.size() * 2);
-    for (const std::int16_t s : samples) {
+    const std::uint64_t room = data_limit_ / 2 - std::min(frames_, data_limit_ / 2);
+    const std::size_t kept =
+        static_cast<std::size_t>(std::min<std::uint64_t>(samples.size(), room));
+    dropped_ += samples.size() - kept;
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(kept * 2);
+    for (const std::int16_t s : samples.first(kept)) {
         const auto u = static_cast<std::uint16_t>(s);
-        bytes.push_back(static_cast<char>(u & 0xFF));
-        bytes.push_back(static_cast<char>(u >> 8));
+        bytes.push_back(static_cast<std::uint8_t>(u & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(u >> 8));
     }
-    out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    frames_ += samples.size();
+    out_.write(bytes);
+    frames_ += kept;
 }
 
 bool WavFile::close() {
     if (!out_.is_open()) {
         return false;
     }
-    const auto data_bytes = static_cast<std::uint32_t>(frames_ * channels * bits_per_sample / 8);
-    const auto h = header(sample_rate_, data_bytes);
-    out_.seekp(0);
-    out_.write(h.data(), static_cast<std::streamsize>(h.size()));
-    const bool written = static_cast<bool>(out_);
-    out_.close();
-    return written;
+    if (out_.seekable()) {
+        const auto data_bytes =
+            static_cast<std::uint32_t>(frames_ * channels * bits_per_sample / 8);
+        const auto h = header(sample_rate_, data_bytes);
+        out_.write_at(0, std::span<const std::uint8_t>(
+                             reinterpret_cast<const std::uint8_t*>(h.data()), h.size()));
+    }
+    return out_.commit();
 }
 
 HeadlessSound::HeadlessSound(Machine& machine, int sample_rate)
@@ -124,10 +135,21 @@ void HeadlessSound::catch_up() {
     }
 }
 
-bool HeadlessSound::finish() {
+std::string HeadlessSound::finish() {
     catch_up();
     detach();
-    return file_.close();
+    if (!file_.close()) {
+        return "cannot write the sound file " + file_.problem();
+    }
+    if (file_.frames_dropped() > 0) {
+        const std::uint64_t seconds =
+            file_.frames() / static_cast<std::uint64_t>(chip_->sample_rate());
+        const auto two = [](std::uint64_t v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+        return "the sound file '" + file_.path().string() + "' holds only the first " +
+               std::to_string(seconds / 3600) + ":" + two(seconds / 60 % 60) + ":" +
+               two(seconds % 60) + " of the run: a WAV file holds at most 4 GiB";
+    }
+    return {};
 }
 
 void HeadlessSound::detach() {

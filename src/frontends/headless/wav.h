@@ -6,10 +6,11 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <span>
 #include <string>
+
+#include "platform/output_file.h"
 
 namespace vorlane {
 
@@ -18,18 +19,31 @@ class Opl2;
 
 inline constexpr int wav_sample_rate = 44100;
 
-// A WAV file of 16-bit mono PCM, written as the samples come; the sizes in
-// its header are filled in when it is closed.
+// The most sample bytes a WAV file holds: its sizes are 32-bit, and the
+// RIFF size counts 36 bytes of header besides the samples.
+inline constexpr std::uint64_t wav_data_limit = 0xFFFFFFFFull - 36;
+
+// A WAV file of 16-bit mono PCM, written as the samples come through the
+// output layer. In a file its sizes are filled in when it is closed; a pipe
+// or a device gets the largest sizes at once, since it cannot be rewound.
+// Samples past `data_limit` bytes are not written: the file stops there.
 class WavFile {
   public:
+    explicit WavFile(std::uint64_t data_limit = wav_data_limit) : data_limit_(data_limit) {}
     bool open(const std::string& path, int sample_rate);
     void append(std::span<const std::int16_t> samples);
     bool close(); // false when a write failed
     std::uint64_t frames() const { return frames_; }
+    // Samples made after the file was full (they are not in it).
+    std::uint64_t frames_dropped() const { return dropped_; }
+    std::string problem() const { return out_.problem(); }
+    const std::filesystem::path& path() const { return out_.path(); }
 
   private:
-    std::ofstream out_;
-    std::uint64_t frames_ = 0;
+    OutputFile out_;
+    std::uint64_t data_limit_;
+    std::uint64_t frames_ = 0;  // samples in the file
+    std::uint64_t dropped_ = 0; // samples past its limit
     int sample_rate_ = 0;
 };
 
@@ -44,11 +58,13 @@ class HeadlessSound {
 
     // Opens the file and puts the chip on the machine's AdLib ports.
     bool open(const std::string& path);
+    std::string problem() const { return file_.problem(); }
     // The samples from the last one made up to the machine's present time.
     void catch_up();
     // Makes the samples up to the end of the run, takes the chip off the
-    // machine again and closes the file; false when it could not be written.
-    bool finish();
+    // machine again and closes the file. "" when the whole run's sound is in
+    // it, else the line that says what was lost.
+    std::string finish();
 
   private:
     void detach();

@@ -81,6 +81,13 @@ class QuietStderr {
     int saved_ = -1;
 };
 
+// SDL's video drivers that show no picture: "offscreen" and "dummy" draw
+// into memory, "evdev" is the dummy driver with the console's input
+// devices. Any of them starts without a display.
+bool shows_picture(std::string_view driver) {
+    return !driver.empty() && driver != "offscreen" && driver != "dummy" && driver != "evdev";
+}
+
 // Starts SDL's video on a driver that shows a picture. Left to itself SDL
 // falls back to its "offscreen" driver, which shows nothing, whenever its
 // first choice fails to start, and on a virtual X display that was seen to
@@ -95,8 +102,7 @@ bool start_video() {
     for (int attempt = 0; attempt < 2; ++attempt) {
         for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
             const char* name = SDL_GetVideoDriver(i);
-            const std::string_view driver = name != nullptr ? name : "";
-            if (driver.empty() || driver == "offscreen" || driver == "dummy") {
+            if (!shows_picture(name != nullptr ? name : "")) {
                 continue;
             }
             SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
@@ -432,9 +438,9 @@ bool display_available() {
     }
     // A driver the user chose may still be one that shows nothing.
     const char* name = SDL_GetCurrentVideoDriver();
-    const std::string_view driver = name != nullptr ? name : "";
+    const bool picture = shows_picture(name != nullptr ? name : "");
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return driver != "offscreen" && driver != "dummy";
+    return picture;
 }
 
 int run_in_window(Machine& machine, ProgramEntry entry, const WindowOptions& options) {
