@@ -214,13 +214,13 @@ PlayEnd play_to_files(const PlayRequest& request) {
     if (request.wav) {
         chip = std::make_unique<Opl2>(wav_sample_rate);
         if (!wav.open(*request.wav, wav_sample_rate)) {
-            std::fprintf(stderr, "vorlane-issue: cannot write %s\n", request.wav->c_str());
+            std::fprintf(stderr, "vorlane-issue: cannot write %s\n", wav.problem().c_str());
             return PlayEnd::failed;
         }
     }
     RegisterLog log;
     if (request.registers && !log.open(*request.registers)) {
-        std::fprintf(stderr, "vorlane-issue: cannot write %s\n", request.registers->c_str());
+        std::fprintf(stderr, "vorlane-issue: cannot write %s\n", log.problem().c_str());
         return PlayEnd::failed;
     }
     Playback playback(request.module, request.length, chip.get(),
@@ -246,11 +246,11 @@ PlayEnd play_to_files(const PlayRequest& request) {
     }
     bool written = true;
     if (request.wav && !wav.close()) {
-        std::fprintf(stderr, "vorlane-issue: cannot write %s\n", request.wav->c_str());
+        std::fprintf(stderr, "vorlane-issue: cannot write %s\n", wav.problem().c_str());
         written = false;
     }
     if (request.registers && !log.close()) {
-        std::fprintf(stderr, "vorlane-issue: cannot write %s\n", request.registers->c_str());
+        std::fprintf(stderr, "vorlane-issue: cannot write %s\n", log.problem().c_str());
         written = false;
     }
     return written ? end : PlayEnd::failed;
@@ -259,26 +259,21 @@ PlayEnd play_to_files(const PlayRequest& request) {
 } // namespace
 
 bool RegisterLog::open(const std::string& path) {
-    out_.open(path, std::ios::trunc);
-    return static_cast<bool>(out_);
+    return out_.open(path);
 }
 
 void RegisterLog::write(std::uint8_t reg, std::uint8_t value) {
     std::array<char, 16> line{};
     const int length = std::snprintf(line.data(), line.size(), "%x <- %x\n", reg, value);
-    out_.write(line.data(), length);
+    out_.write(std::string_view(line.data(), static_cast<std::size_t>(length)));
 }
 
 void RegisterLog::end_tick() {
-    out_ << "r50.00\n";
+    out_.write(std::string_view("r50.00\n"));
 }
 
 bool RegisterLog::close() {
-    if (!out_.is_open()) {
-        return false;
-    }
-    out_.close();
-    return !out_.fail();
+    return out_.is_open() && out_.commit();
 }
 
 std::uint64_t pass_ticks(std::span<const std::uint8_t> module) {

@@ -5,12 +5,12 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <span>
 #include <string>
 
 #include "platform/module_player.h"
+#include "platform/output_file.h"
 
 namespace vorlane {
 class Opl2;
@@ -27,9 +27,10 @@ class RegisterLog {
     void write(std::uint8_t reg, std::uint8_t value);
     void end_tick();
     bool close(); // false when a write failed
+    std::string problem() const { return out_.problem(); }
 
   private:
-    std::ofstream out_;
+    OutputFile out_;
 };
 
 // How long to play, in ticks of the 50 Hz timer.
