@@ -647,26 +647,6 @@ VideoState Vga::snapshot(DisplayStart start) const {
     return state;
 }
 
-std::optional<std::size_t> Vga::font_ram_entry() const {
-    constexpr std::size_t glyph_lines = 16;
-    const auto& known = machine_.known_fonts;
-    for (std::size_t k = 0; k < known.size(); ++k) {
-        if (known[k].size() < 256 * glyph_lines) {
-            continue;
-        }
-        bool equal = true;
-        for (std::size_t c = 0; c < 256 && equal; ++c) {
-            equal = std::equal(font.begin() + static_cast<std::ptrdiff_t>(c * 32),
-                               font.begin() + static_cast<std::ptrdiff_t>(c * 32 + glyph_lines),
-                               known[k].begin() + static_cast<std::ptrdiff_t>(c * glyph_lines));
-        }
-        if (equal) {
-            return k;
-        }
-    }
-    return std::nullopt;
-}
-
 std::uint8_t Vga::input_status(std::uint64_t machine_us) const {
     using namespace vga_timing;
     const std::uint64_t line = line_in_frame_at(machine_us);

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <span>
 
 #include "platform/io_bus.h"
@@ -251,9 +250,6 @@ class Vga : public PortDevice {
     // the program wrote last, which the frame after the next retrace shows.
     enum class DisplayStart : std::uint8_t { shown, written };
     VideoState snapshot(DisplayStart start = DisplayStart::shown) const;
-    // The index into machine.known_fonts of the font whose 256 glyphs the font
-    // RAM holds (16 scan lines each), if any.
-    std::optional<std::size_t> font_ram_entry() const;
 
     Sequencer sequencer;
     Crtc crtc;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/display_view.h"
 #include "platform/machine.h"
 
 namespace vorlane {
@@ -97,26 +98,17 @@ void set_blink(Machine& m, std::uint8_t bl) {
     }
 }
 
-// "font load entry N, C glyphs" when the data starts with a font the
-// machine knows (the same table, or one equal to it), else "font load C glyphs".
+// "font load entry N, C glyphs" when the data holds a font the machine
+// knows (its glyphs 0-254, as the state dump names the font RAM), else
+// "font load C glyphs".
 std::string font_load_event(const Machine& m, std::span<const std::uint8_t> data,
-                            std::uint16_t loaded) {
-    constexpr std::size_t font_bytes = 4096;
-    const auto& known = m.known_fonts;
-    auto found = std::ranges::find_if(known, [&](std::span<const std::uint8_t> font) {
-        return font.size() >= font_bytes && data.size() >= font_bytes && font.data() == data.data();
-    });
-    if (found == known.end()) {
-        found = std::ranges::find_if(known, [&](std::span<const std::uint8_t> font) {
-            return font.size() >= font_bytes && data.size() >= font_bytes &&
-                   std::equal(font.begin(), font.begin() + font_bytes, data.begin());
-        });
-    }
+                            std::uint8_t bytes_per_glyph, std::uint16_t loaded) {
+    const std::optional<std::size_t> known = known_font_index(data, bytes_per_glyph, m.known_fonts);
     const std::string glyphs = std::to_string(loaded) + " glyphs";
-    if (found == known.end()) {
+    if (!known) {
         return "font load " + glyphs;
     }
-    return "font load entry " + std::to_string(found - known.begin()) + ", " + glyphs;
+    return "font load entry " + std::to_string(*known) + ", " + glyphs;
 }
 
 // AX=1100h / 1110h: CX glyphs of BH bytes from code DX into block BL, read
@@ -128,7 +120,7 @@ void load_user_font(Machine& m, Registers& r, bool set_cell_height) {
         return;
     }
     const std::uint16_t loaded = m.vga.load_font(r.es_bp_data, r.cx, r.dx, bytes_per_glyph);
-    m.trace_event(font_load_event(m, r.es_bp_data, loaded));
+    m.trace_event(font_load_event(m, r.es_bp_data, bytes_per_glyph, loaded));
     if (set_cell_height) {
         m.vga.crtc.max_scan_line = static_cast<std::uint8_t>(bytes_per_glyph - 1);
         m.memory.write16(bda::segment, bda::char_height, bytes_per_glyph);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display_view.h"
 #include "platform/machine.h"
 #include "support/testdata.h"
 
@@ -309,21 +310,28 @@ TEST(VideoBiosFont, LoadsHonourCountFirstCodeAndBytesPerGlyph) {
     }
 }
 
-TEST(VideoBiosFont, TraceNamesTheKnownFontTheDataStartsWith) {
+// The trace names the font the data is, the decoded view the font the font
+// RAM holds: glyphs 0-254 decide for both.
+TEST(VideoBiosFont, TraceAndViewNameTheKnownFontByItsGlyphs0To254) {
     Machine m(MachineProfile{});
     const std::vector<std::uint8_t> inverted = inverted_rom_font();
     const std::vector<std::uint8_t> copy_of_rom(StandardFont8x16.begin(), StandardFont8x16.end());
+    std::vector<std::uint8_t> other_255 = copy_of_rom;
+    other_255[255 * 16 + 3] = 0x7E;
     m.known_fonts = {StandardFont8x16, inverted};
+    const auto font_shown = [&] { return decode_display(m.vga.snapshot(), m.known_fonts).font; };
     const std::size_t before = m.trace.lines().size();
     call(m, 0x1100, 0x1000, 255, 0, inverted);
-    EXPECT_EQ(m.vga.font_ram_entry(), std::nullopt) << "code 255 is still the ROM's";
+    EXPECT_EQ(font_shown(), 1u) << "code 255 is still the ROM's, and does not count";
     call(m, 0x1100, 0x1000, 1, 255, std::span(inverted).subspan(255 * 16));
-    EXPECT_EQ(m.vga.font_ram_entry(), 1u);
-    call(m, 0x1110, 0x1000, 256, 0, copy_of_rom);
-    EXPECT_EQ(m.vga.font_ram_entry(), 0u);
+    EXPECT_EQ(font_shown(), 1u);
+    call(m, 0x1110, 0x1000, 256, 0, other_255);
+    EXPECT_EQ(font_shown(), 0u);
+    call(m, 0x1100, 0x1000, 10, 0, copy_of_rom);
     EXPECT_EQ(trace_since(m, before),
               (std::vector<std::string>{"0 font load entry 1, 255 glyphs", "0 font load 1 glyphs",
-                                        "0 font load entry 0, 256 glyphs"}));
+                                        "0 font load entry 0, 256 glyphs",
+                                        "0 font load entry 0, 10 glyphs"}));
 }
 
 TEST(VideoBiosFont, LoadsToOtherBlocksOrWithBadSizesDoNothing) {
