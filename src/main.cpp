@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <variant>
 
-#include "data/font_bank.h"
+#include "data/known_data.h"
 #include "frontends/headless/dumps.h"
 #include "frontends/headless/headless_host.h"
 #include "frontends/headless/launch_options.h"
@@ -139,8 +139,8 @@ int run(LaunchOptions options, const FolderPlan& plan) {
     }
 
     Machine machine(machine_profile(options, display));
-    // The fonts the trace and the state dump name by number.
-    machine.known_fonts = {font_entry(0), font_entry(1), font_entry(2), font_entry(3)};
+    // The fonts and songs the trace and the state dump name by number.
+    name_built_in_data(machine);
     if (options.trace && !machine.trace.open(*options.trace)) {
         std::cerr << "vorlane: cannot write the trace " << machine.trace.problem() << "\n";
         return bad_usage_status;

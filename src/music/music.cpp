@@ -3,7 +3,6 @@
 #include <string>
 
 #include "data/song_bank.h"
-#include "platform/machine.h"
 #include "platform/module_player.h"
 #include "platform/pc.h"
 #include "settings/settings.h"
@@ -43,9 +42,6 @@ void install_music_timer() {
 std::uint8_t play_module(std::span<const std::uint8_t> module) {
     const int number = bank_number(module);
     const auto result = static_cast<std::uint8_t>(module_player_play(module));
-    if (result == static_cast<std::uint8_t>(PlayResult::playing)) {
-        machine().music.module = number;
-    }
     trace_event("music play module " + std::to_string(number) + " -> " + std::to_string(result));
     return result;
 }

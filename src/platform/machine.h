@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string_view>
@@ -25,6 +27,20 @@
 #include "platform/vga.h"
 
 namespace vorlane {
+
+struct ModuleInstallation; // platform/module_player.cpp
+
+// The module player's part of a machine (platform/module_player.h). Owner:
+// the machine thread.
+struct ModulePlayerState {
+    // From module_player_install until its exit hook ran; the tick hook in the
+    // chip shares it, so a tick never outlives what it plays.
+    std::shared_ptr<ModuleInstallation> installation;
+    ExitProcedure previous_exit_proc = nullptr; // the exit procedure the hook hands on to
+    // Makes the sound up to the present machine time before the music
+    // changes; set by a front end that makes its sound in machine time.
+    std::function<void()> catch_up;
+};
 
 // Machine time passed by one port read and by one key-waiting test, so that
 // busy loops end.
@@ -75,16 +91,16 @@ class Machine {
     // Font tables the trace and the state dump name by index when the font
     // RAM equals one of them (the magazine's font bank; entry 0 is the ROM set).
     std::vector<std::span<const std::uint8_t>> known_fonts;
-    // What the music player reports of itself, for the state dump and tests.
-    struct MusicState {
-        bool installed = false;
-        bool playing = false;
-        int module = 0; // 1-based module of the song bank, 0 when none
-    } music;
+    // Modules the state dump names by number, from 1, when the module player
+    // plays one of them (the magazine's song bank).
+    std::vector<std::span<const std::uint8_t>> known_modules;
+    ModulePlayerState music;
 
-    std::uint64_t now_us = 0; // machine time; owner: machine thread (under `lock`)
-    Host* host = nullptr;     // the front end; null: a plain virtual clock with no events
-    std::mutex lock;          // held by the machine thread while it runs, given up at wait points
+    // Machine time. Written by the machine thread while it runs, and by the
+    // window's main thread when its presenter takes a frame; both hold `lock`.
+    std::uint64_t now_us = 0;
+    Host* host = nullptr; // the front end; null: a plain virtual clock with no events
+    std::mutex lock;      // held by the machine thread while it runs, given up at wait points
 
   private:
     void multiplex(Registers& r);

@@ -478,29 +478,26 @@ void RadReplay::continue_slides(const ChipWrite& write, int channel) {
 // ---------------------------------------------------------------------------
 // The service.
 
-namespace {
-
-// One installation of the player on one machine. The tick hook in the chip
-// holds it too, so a chip that outlives the machine's run still ticks an
-// installation that exists.
-struct Installation {
-    const Machine* machine = nullptr; // the machine it was installed on
-    bool chip_found = false;          // the chip test's result
-    Opl2* chip = nullptr;             // the emulation the player drives; null when none sounds
-    RadReplay replay;                 // guarded by the chip's audio lock
+// One installation of the player on a machine (Machine::music). The tick
+// hook in the chip holds it too, so a chip that outlives the machine's run
+// still ticks an installation that exists.
+struct ModuleInstallation {
+    bool chip_found = false;               // the chip test's result
+    std::span<const std::uint8_t> playing; // the module playing, empty when none; machine thread
+    RadReplay replay;                      // guarded by the chip's audio lock
 };
 
-std::shared_ptr<Installation> installation; // owner: the machine thread
-ExitProcedure previous_exit_proc = nullptr; // owner: the machine thread
-std::function<void()> catch_up_hook;        // owner: the machine thread
+namespace {
 
 // The installation of the running machine, or null when it has none.
-Installation* current() {
-    Machine& m = machine();
-    if (!m.music.installed || !installation || installation->machine != &m) {
-        return nullptr;
-    }
-    return installation.get();
+ModuleInstallation* current() {
+    return machine().music.installation.get();
+}
+
+// The chip the player drives now: the one the front end has put on the
+// machine, when the chip test found one.
+Opl2* driven_chip(const ModuleInstallation& inst) {
+    return inst.chip_found ? machine().adlib.chip : nullptr;
 }
 
 ChipWrite writer_for(Opl2* chip) {
@@ -510,26 +507,26 @@ ChipWrite writer_for(Opl2* chip) {
     return [chip](std::uint8_t reg, std::uint8_t value) { chip->write(reg, value); };
 }
 
-std::unique_lock<std::recursive_mutex> audio_lock(Installation& inst) {
-    if (inst.chip == nullptr) {
+std::unique_lock<std::recursive_mutex> audio_lock(Opl2* chip) {
+    if (chip == nullptr) {
         return {};
     }
-    return inst.chip->lock_audio();
+    return chip->lock_audio();
 }
 
 void catch_up() {
-    if (catch_up_hook) {
-        catch_up_hook();
+    if (const auto& hook = machine().music.catch_up) {
+        hook();
     }
 }
 
 // The one way music stops: the replay ended and the chip cleared.
-void stop_and_silence(Installation& inst) {
+void stop_and_silence(ModuleInstallation& inst) {
     catch_up();
-    auto lock = audio_lock(inst);
-    inst.replay.stop(writer_for(inst.chip));
-    machine().music.playing = false;
-    machine().music.module = 0;
+    Opl2* chip = driven_chip(inst);
+    auto lock = audio_lock(chip);
+    inst.replay.stop(writer_for(chip));
+    inst.playing = {};
 }
 
 void write_adlib(std::uint8_t reg, std::uint8_t value) {
@@ -572,28 +569,24 @@ bool module_player_install() {
     if (current() != nullptr) {
         return false;
     }
-    auto inst = std::make_shared<Installation>();
-    inst->machine = &m;
+    auto inst = std::make_shared<ModuleInstallation>();
     inst->chip_found = adlib_chip_present();
-    inst->chip = inst->chip_found ? m.adlib.chip : nullptr;
-    if (inst->chip != nullptr) {
-        Opl2* chip = inst->chip;
+    if (Opl2* chip = driven_chip(*inst)) {
         chip->set_tick([inst, chip] { inst->replay.timer_tick(writer_for(chip)); });
     }
-    installation = std::move(inst);
-    previous_exit_proc = exit_proc();
+    m.music.installation = std::move(inst);
+    m.music.previous_exit_proc = exit_proc();
     set_exit_proc(module_player_exit_hook);
-    m.music.installed = true;
     return true;
 }
 
 bool module_player_chip_found() {
-    const Installation* inst = current();
+    const ModuleInstallation* inst = current();
     return inst != nullptr && inst->chip_found;
 }
 
 PlayResult module_player_play(std::span<const std::uint8_t> module) {
-    Installation* inst = current();
+    ModuleInstallation* inst = current();
     if (inst == nullptr) {
         return PlayResult::not_installed;
     }
@@ -604,9 +597,10 @@ PlayResult module_player_play(std::span<const std::uint8_t> module) {
     if (const PlayResult refused = module_check(module); refused != PlayResult::playing) {
         return refused;
     }
-    auto lock = audio_lock(*inst);
-    inst->replay.start(module, writer_for(inst->chip));
-    machine().music.playing = true;
+    Opl2* chip = driven_chip(*inst);
+    auto lock = audio_lock(chip);
+    inst->replay.start(module, writer_for(chip));
+    inst->playing = module;
     return PlayResult::playing;
 }
 
@@ -622,30 +616,46 @@ PlayResult module_check(std::span<const std::uint8_t> module) {
 }
 
 void module_player_stop() {
-    if (Installation* inst = current()) {
+    if (ModuleInstallation* inst = current()) {
         stop_and_silence(*inst);
     }
 }
 
 bool module_player_playing() {
-    return current() != nullptr && machine().music.playing;
+    const ModuleInstallation* inst = current();
+    return inst != nullptr && !inst->playing.empty();
 }
 
 void module_player_exit_hook() {
-    if (Installation* inst = current()) {
+    ModulePlayerState& music = machine().music;
+    if (ModuleInstallation* inst = current()) {
         trace_event("music exit");
         stop_and_silence(*inst);
-        if (inst->chip != nullptr) {
-            inst->chip->set_tick({});
+        if (Opl2* chip = driven_chip(*inst)) {
+            chip->set_tick({});
         }
-        machine().music.installed = false;
     }
-    installation.reset();
-    set_exit_proc(previous_exit_proc);
+    music.installation.reset();
+    set_exit_proc(music.previous_exit_proc);
 }
 
-void set_module_player_catch_up(std::function<void()> catch_up) {
-    catch_up_hook = std::move(catch_up);
+void set_module_player_catch_up(Machine& machine, std::function<void()> catch_up) {
+    machine.music.catch_up = std::move(catch_up);
+}
+
+ModulePlayerReport module_player_report(const Machine& machine) {
+    const ModuleInstallation* inst = machine.music.installation.get();
+    ModulePlayerReport report;
+    report.installed = inst != nullptr;
+    report.playing = inst != nullptr && !inst->playing.empty();
+    if (report.playing) {
+        const auto& known = machine.known_modules;
+        const auto found = std::ranges::find_if(known, [&](std::span<const std::uint8_t> module) {
+            return module.data() == inst->playing.data() && module.size() == inst->playing.size();
+        });
+        report.module = found == known.end() ? 0 : static_cast<int>(found - known.begin()) + 1;
+    }
+    return report;
 }
 
 } // namespace vorlane

@@ -21,6 +21,8 @@
 
 namespace vorlane {
 
+class Machine;
+
 // Results of module_player_play.
 enum class PlayResult : std::uint8_t {
     playing = 0,
@@ -106,8 +108,11 @@ class RadReplay {
     bool looped_ = false;
 };
 
-// The operations, on the machine thread of the machine that runs. The
-// installation lasts until the exit hook runs at the end of the program.
+// The operations, on the machine thread of the machine that runs; what they
+// keep is that machine's (Machine::music). The installation lasts until the
+// exit hook runs at the end of the program. The player drives the chip the
+// front end has put on the machine (AdLib::chip) at the time of each
+// operation, and none once it has been taken away.
 
 // The classic AdLib test: timer 1 started through 388h/389h must raise the
 // status flags C0h after 80 us and not before. Leaves the timers stopped.
@@ -143,6 +148,16 @@ void module_player_exit_hook();
 // sets this to render the chip up to the present machine time; the player
 // calls it before it changes what plays, so that the sound before the
 // change is made with the music as it was. Owner: the machine thread.
-void set_module_player_catch_up(std::function<void()> catch_up);
+void set_module_player_catch_up(Machine& machine, std::function<void()> catch_up);
+
+// What the player says of itself on `machine`: whether it is installed,
+// whether it plays, and which of machine.known_modules it plays (from 1; 0
+// when nothing plays or the module is none of them). For the state dump and tests.
+struct ModulePlayerReport {
+    bool installed = false;
+    bool playing = false;
+    int module = 0;
+};
+ModulePlayerReport module_player_report(const Machine& machine);
 
 } // namespace vorlane

@@ -7,6 +7,7 @@
 
 #include "frontends/headless/dumps.h"
 #include "platform/machine.h"
+#include "platform/module_player.h"
 
 namespace vorlane {
 namespace {
@@ -133,7 +134,19 @@ TEST_F(Dumps, StateNamesTheVideoStateAndTheKnownFont) {
     m.vga.dac.entries[0] = {1, 2, 3};
     m.vga.dac.entries[63] = {63, 62, 61};
     m.vga.dac.entries[64] = {9, 9, 9}; // beyond the dumped range
-    m.music = {true, true, 2};
+    // The player plays the second of the modules the machine knows.
+    const auto rad_module = [](std::uint8_t speed) {
+        std::vector<std::uint8_t> module(rad_signature.begin(), rad_signature.end());
+        module.insert(module.end(), {rad_version_1, speed});
+        return module;
+    };
+    const std::vector<std::uint8_t> song_a = rad_module(4);
+    const std::vector<std::uint8_t> song_b = rad_module(6);
+    const std::vector<std::uint8_t> stranger = rad_module(6);
+    m.known_modules = {song_a, song_b};
+    MachineScope scope(m);
+    ASSERT_TRUE(module_player_install());
+    ASSERT_EQ(module_player_play(song_b), PlayResult::playing);
     m.now_us = 1'234'567;
 
     const std::string json = machine_state_json(m);
@@ -150,9 +163,16 @@ TEST_F(Dumps, StateNamesTheVideoStateAndTheKnownFont) {
 
     m.vga.font[10 * 32 + 3] ^= 0x01;                     // a glyph that counts now differs
     m.vga.crtc.write(crtc_register::cursor_start, 0x26); // bit 5: cursor off
+    module_player_play(stranger);                        // none of the modules it knows
     const std::string changed = machine_state_json(m);
     EXPECT_NE(changed.find("\"font\": null,"), std::string::npos);
     EXPECT_NE(changed.find("\"visible\": false"), std::string::npos);
+    EXPECT_NE(changed.find("\"music\": {\"installed\": true, \"playing\": true, \"module\": 0}"),
+              std::string::npos);
+    module_player_stop();
+    EXPECT_NE(machine_state_json(m).find(
+                  "\"music\": {\"installed\": true, \"playing\": false, \"module\": 0}"),
+              std::string::npos);
 }
 
 } // namespace

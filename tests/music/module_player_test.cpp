@@ -124,7 +124,7 @@ const std::array<std::uint8_t, 4> SignatureOnly = {'R', 'A', 'D', ' '};
 void record(std::uint8_t result) {
     last_result = result;
     playing_after = music_playing();
-    module_after = machine().music.module;
+    module_after = module_player_report(machine()).module;
 }
 
 const PlayCase PlayCases[] = {
@@ -168,7 +168,7 @@ const PlayCase PlayCases[] = {
          record(play_module(song_bank_module(1)));
          stop_music();
          playing_after = music_playing();
-         module_after = machine().music.module;
+         module_after = module_player_report(machine()).module;
      },
      0, false, 0},
 };
@@ -251,6 +251,41 @@ TEST(StopMusic, SilencesTheChipAndTheTicksStayQuiet) {
     EXPECT_FALSE(registers_moved_after_stop);
 }
 
+// A front end that takes its chip away (a window closing) leaves the player
+// without one: what the player does next reaches no chip it held before.
+bool detached_chip_written = true;
+
+void play_then_lose_the_chip() {
+    attach_chip();
+    install_music_timer();
+    play_module(song_bank_module(2));
+    sound_for(1000);
+    machine().adlib.chip = nullptr;
+    machine().adlib.sink = nullptr;
+    std::array<std::uint8_t, 256> before{};
+    for (int reg = 0; reg < 256; ++reg) {
+        before[static_cast<std::size_t>(reg)] =
+            chip->register_value(static_cast<std::uint8_t>(reg));
+    }
+    stop_music();
+    play_module(song_bank_module(3));
+    detached_chip_written = false;
+    for (int reg = 0; reg < 256; ++reg) {
+        detached_chip_written =
+            detached_chip_written || before[static_cast<std::size_t>(reg)] !=
+                                         chip->register_value(static_cast<std::uint8_t>(reg));
+    }
+}
+
+TEST(StopMusic, AChipTheFrontEndTookAwayIsNotWrittenAgain) {
+    chip = std::make_unique<Opl2>(testing::test_rate);
+    ScratchDir dir;
+    RunOptions options;
+    options.entry = play_then_lose_the_chip;
+    run_magazine(dir, options);
+    EXPECT_FALSE(detached_chip_written);
+}
+
 // A song played again while it plays starts over: after its first tick the
 // chip holds what a fresh start's first tick writes.
 std::array<std::uint8_t, 256> restarted{};
@@ -329,8 +364,8 @@ TEST_P(MusicAtTheEnd, TheExitHookStopsItFirstAndLeavesTheChipSilent) {
               GetParam().events);
     EXPECT_TRUE(keys_before_end);
     EXPECT_FALSE(any_key_down());
-    EXPECT_FALSE(run.machine->music.installed);
-    EXPECT_FALSE(run.machine->music.playing);
+    EXPECT_FALSE(module_player_report(*run.machine).installed);
+    EXPECT_FALSE(module_player_report(*run.machine).playing);
     // The tick is unhooked and the chip falls silent for good.
     sound_for(500);
     std::vector<std::int16_t> after(testing::test_rate);

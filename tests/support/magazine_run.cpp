@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <sys/wait.h>
 
-#include "data/font_bank.h"
+#include "data/known_data.h"
 #include "formats/article_file.h"
 #include "frontends/headless/dumps.h"
 #include "frontends/headless/headless_host.h"
@@ -82,7 +82,7 @@ RunResult run_magazine(const ScratchDir& dir, const RunOptions& options) {
     }
     RunResult result;
     result.machine = std::make_unique<Machine>(profile);
-    result.machine->known_fonts = {font_entry(0), font_entry(1), font_entry(2), font_entry(3)};
+    name_built_in_data(*result.machine);
     // No script: the run goes on until the program ends (or waits for a key forever).
     std::optional<Script> script;
     if (!options.script.empty()) {

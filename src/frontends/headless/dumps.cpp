@@ -6,6 +6,7 @@
 #include "platform/display_view.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
+#include "platform/module_player.h"
 #include "platform/output_file.h"
 #include "platform/render/png.h"
 #include "platform/render/renderer.h"
@@ -159,9 +160,10 @@ std::string machine_state_json(const Machine& machine) {
     }
     j += "],\n";
     j += "  \"font\": " + (view.font ? std::to_string(*view.font) : std::string("null")) + ",\n";
-    j += std::string("  \"music\": {\"installed\": ") + json_bool(machine.music.installed) +
-         ", \"playing\": " + json_bool(machine.music.playing) +
-         ", \"module\": " + std::to_string(machine.music.module) + "},\n";
+    const ModulePlayerReport music = module_player_report(machine);
+    j += std::string("  \"music\": {\"installed\": ") + json_bool(music.installed) +
+         ", \"playing\": " + json_bool(music.playing) +
+         ", \"module\": " + std::to_string(music.module) + "},\n";
     j += "  \"time_ms\": " + std::to_string(machine.now_us / 1000) + "\n";
     j += "}\n";
     return j;

@@ -118,7 +118,7 @@ bool HeadlessSound::open(const std::string& path) {
         catch_up();
         chip->write(reg, value);
     };
-    set_module_player_catch_up([this] { catch_up(); });
+    set_module_player_catch_up(machine_, [this] { catch_up(); });
     attached_ = true;
     return true;
 }
@@ -158,7 +158,7 @@ void HeadlessSound::detach() {
     }
     machine_.adlib.sink = nullptr;
     machine_.adlib.chip = nullptr;
-    set_module_player_catch_up({});
+    set_module_player_catch_up(machine_, {});
     attached_ = false;
 }
 
