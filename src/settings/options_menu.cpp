@@ -28,9 +28,6 @@ constexpr std::array<std::string_view, 6> DelayNames{" 1 min  ", " 2 min  ", " 5
                                                      " 10 min ", " 15 min ", " 30 min "};
 constexpr std::array<std::string_view, 3> SongNames{" murk2  ", " zan1   ", " zan2   "};
 
-// The screen row of each of the seven items.
-constexpr std::array<int, 7> ItemRows{7, 9, 11, 13, 14, 16, 17};
-
 constexpr int hint_row = 19;
 constexpr std::string_view colours_reset = "|16|07";
 constexpr std::string_view clock_blank = "|07                     ";
@@ -136,26 +133,13 @@ void draw_song_row() {
     }
 }
 
-std::string_view hint_for(int row) {
-    switch (row) {
-    case 1:
-        return "|08[|15font for the interface|08]|07";
-    case 2:
-        return "|08[|15whether you want funky menu transitions|07...|08]|07";
-    case 3:
-        return "|08[|15you want a clock on the screen|07?...|08]|07";
-    case 4:
-        return "|08[|15want the auto|07-|15screen saver to kick in|07?...|08]|07";
-    case 5:
-        return "|08[|15tells you the time before the screen saver kicks in|07...|08]|07";
-    case 6:
-        return settings.music_on != 0
-                   ? "|08[|15phat music for the interface|08]|07"
-                   : "|08[|15phat music for the interface |08<|31gasp|08>|16|07 which you have "
-                     "off!|08]|07";
-    default:
-        break;
-    }
+void blank_hint_row() {
+    write_pipe_centred(std::string(64, ' '), hint_row);
+}
+
+// The song row's hint: by the song, or the invitation to switch music on.
+// A song stepped past the last has none until the wrap of the next redraw.
+std::string_view song_hint() {
     if (settings.music_on == 0) {
         return "|08[|153 songs to choose from by jorvaine|07... |15why not try the "
                "music|07?!|08]|07";
@@ -167,21 +151,140 @@ std::string_view hint_for(int row) {
         return "|08[|15made for brimtal|07/|152|08]|07";
     case 3:
         return "|08[|15composed for an old adlib music disk|07!|08]|07";
-    default: // stepped past a song; the wrap at the next redraw writes its hint
+    default:
         return {};
     }
 }
 
-// A value with no hint writes none, so the row keeps no stray text.
-void write_hint(int row) {
-    const std::string_view hint = hint_for(row);
+// The hint line of the full-screen form. An empty hint writes nothing, so
+// the row keeps no stray text.
+void write_hint(std::string_view hint) {
     if (!hint.empty()) {
         write_pipe_centred(hint, hint_row);
     }
 }
 
-void blank_hint_row() {
-    write_pipe_centred(std::string(64, ' '), hint_row);
+// Steps a number by one; it may leave its range, and the wrap of the next
+// redraw brings it back (above the highest to 1, 0 to the highest).
+void step_number(std::uint8_t& value, int step) {
+    value = static_cast<std::uint8_t>(value + step);
+}
+
+bool moved_only(const Menu& menu) {
+    return menu.last_key == key_code::up || menu.last_key == key_code::down;
+}
+
+// One item of the menu: its screen row; how it is drawn when the menu opens;
+// what Left or Right (-1 or +1) does to its setting; how the loop draws it
+// again when it is selected, with the effect of what changed (the wrap of
+// a stepped number, a font load, the music started or stopped); its hint.
+struct Item {
+    int row;
+    void (*draw)();
+    void (*step)(int step);
+    void (*redraw)(const Menu& menu);
+    std::string_view (*hint)();
+};
+
+const std::array<Item, 7> Items{{
+    {7, draw_font_row, [](int step) { step_number(settings.font_number, step); },
+     [](const Menu& menu) {
+         if (menu.last_key == key_code::enter || moved_only(menu)) {
+             return;
+         }
+         settings.font_number = wrapped(settings.font_number, 4);
+         draw_font_row();
+         apply_font_setting();
+         put(54, 7, number_text(settings.font_number));
+         write_pipe(colours_reset);
+     },
+     [] { return std::string_view("|08[|15font for the interface|08]|07"); }},
+    {9, draw_menu_animation_row, [](int) { toggle(settings.menu_animation); },
+     [](const Menu&) { draw_menu_animation_row(); },
+     [] {
+         return std::string_view("|08[|15whether you want funky menu transitions|07...|08]|07");
+     }},
+    {11, draw_clock_animation_row, [](int) { toggle(settings.timer_animation); },
+     [](const Menu&) { draw_clock_animation_row(); },
+     [] { return std::string_view("|08[|15you want a clock on the screen|07?...|08]|07"); }},
+    {13, draw_saver_row, [](int) { toggle(settings.screen_saver_active); },
+     [](const Menu&) {
+         draw_saver_row();
+         draw_delay_row(OffLook::later);
+     },
+     [] {
+         return std::string_view(
+             "|08[|15want the auto|07-|15screen saver to kick in|07?...|08]|07");
+     }},
+    {14, [] { draw_delay_row(OffLook::first); },
+     [](int step) {
+         if (settings.screen_saver_active != 0) {
+             step_number(settings.screen_saver_delay, step);
+         }
+     },
+     [](const Menu&) {
+         if (settings.screen_saver_active != 0) {
+             settings.screen_saver_delay = wrapped(settings.screen_saver_delay, 6);
+             settings.screen_saver_minutes = saver_minutes_for_delay(settings.screen_saver_delay);
+         }
+         draw_delay_row(OffLook::later);
+         write_pipe(colours_reset);
+     },
+     [] {
+         return std::string_view(
+             "|08[|15tells you the time before the screen saver kicks in|07...|08]|07");
+     }},
+    {16, draw_music_row, [](int) { toggle(settings.music_on); },
+     [](const Menu&) {
+         draw_music_row();
+         if (settings.music_on != 0) {
+             settings.which_song = wrapped(settings.which_song, 3);
+             draw_song_row();
+             if (!music_playing()) {
+                 start_song();
+             }
+         } else {
+             draw_song_row();
+             stop_music();
+         }
+         write_pipe(colours_reset);
+     },
+     [] {
+         return std::string_view(
+             settings.music_on != 0
+                 ? "|08[|15phat music for the interface|08]|07"
+                 : "|08[|15phat music for the interface |08<|31gasp|08>|16|07 which you have "
+                   "off!|08]|07");
+     }},
+    // The song row acts after every key but those that only move (and Enter
+    // in the pop-up): the song starts again from its beginning.
+    {17, draw_song_row,
+     [](int step) {
+         if (settings.music_on != 0 && sound_card_found) {
+             step_number(settings.which_song, step);
+         }
+     },
+     [](const Menu& menu) {
+         if (moved_only(menu) || (menu.form == Form::popup && menu.last_key == key_code::enter)) {
+             return;
+         }
+         if (settings.music_on != 0) {
+             settings.which_song = wrapped(settings.which_song, 3);
+             draw_song_row();
+             start_song();
+         } else {
+             draw_song_row();
+         }
+         if (menu.form == Form::full_screen) {
+             write_hint(song_hint());
+         }
+         write_pipe(colours_reset);
+     },
+     song_hint},
+}};
+
+const Item& item(int number) {
+    return Items[static_cast<std::size_t>(number - 1)];
 }
 
 // Every item in its current state, as the menu first shows them: nothing
@@ -189,92 +292,18 @@ void blank_hint_row() {
 void draw_opening(const Menu& menu) {
     write_pipe_centred("|08[|15options menu|08]|07", 5);
     put(16, menu.form == Form::full_screen ? 21 : 22, key_help);
-    draw_font_row();
-    draw_menu_animation_row();
-    draw_clock_animation_row();
-    draw_saver_row();
-    draw_delay_row(OffLook::first);
-    draw_music_row();
-    draw_song_row();
+    for (const Item& i : Items) {
+        i.draw();
+    }
 }
 
 void draw_marker(const Menu& menu) {
-    for (int item = 1; item <= static_cast<int>(ItemRows.size()); ++item) {
-        const int row = ItemRows[static_cast<std::size_t>(item - 1)];
-        const bool selected = item == menu.selected;
+    for (int number = 1; number <= static_cast<int>(Items.size()); ++number) {
+        const int row = item(number).row;
+        const bool selected = number == menu.selected;
         put(17, row, selected ? "|15\xC4[|07" : "  ");
         put(62, row, selected ? "|15]\xC4|07" : "  ");
     }
-}
-
-// The selected row drawn again, with the effect of what changed.
-void redraw_selected(const Menu& menu) {
-    switch (menu.selected) {
-    case 1:
-        if (menu.last_key != key_code::enter && menu.last_key != key_code::up &&
-            menu.last_key != key_code::down) {
-            settings.font_number = wrapped(settings.font_number, 4);
-            draw_font_row();
-            apply_font_setting();
-            put(54, 7, number_text(settings.font_number));
-            write_pipe(colours_reset);
-        }
-        break;
-    case 2:
-        draw_menu_animation_row();
-        break;
-    case 3:
-        draw_clock_animation_row();
-        break;
-    case 4:
-        draw_saver_row();
-        draw_delay_row(OffLook::later);
-        break;
-    case 5:
-        if (settings.screen_saver_active != 0) {
-            settings.screen_saver_delay = wrapped(settings.screen_saver_delay, 6);
-            settings.screen_saver_minutes = saver_minutes_for_delay(settings.screen_saver_delay);
-        }
-        draw_delay_row(OffLook::later);
-        write_pipe(colours_reset);
-        break;
-    case 6:
-        draw_music_row();
-        if (settings.music_on != 0) {
-            settings.which_song = wrapped(settings.which_song, 3);
-            draw_song_row();
-            if (!music_playing()) {
-                start_song();
-            }
-        } else {
-            draw_song_row();
-            stop_music();
-        }
-        write_pipe(colours_reset);
-        break;
-    default:
-        break;
-    }
-}
-
-// The song row acts on every key but the ones that only move (and Enter in the pop-up).
-void act_on_song_row(const Menu& menu) {
-    const bool moved = menu.last_key == key_code::up || menu.last_key == key_code::down;
-    const bool skipped = moved || (menu.form == Form::popup && menu.last_key == key_code::enter);
-    if (menu.selected != 7 || skipped) {
-        return;
-    }
-    if (settings.music_on != 0) {
-        settings.which_song = wrapped(settings.which_song, 3);
-        draw_song_row();
-        start_song();
-    } else {
-        draw_song_row();
-    }
-    if (menu.form == Form::full_screen) {
-        write_hint(7);
-    }
-    write_pipe(colours_reset);
 }
 
 std::uint8_t read_key(const Menu& menu) {
@@ -289,10 +318,6 @@ std::uint8_t read_key(const Menu& menu) {
     return code;
 }
 
-void step_value(std::uint8_t& value, std::uint8_t code) {
-    value = static_cast<std::uint8_t>(code == key_code::left ? value - 1 : value + 1);
-}
-
 void act_on_key(Menu& menu, std::uint8_t code) {
     if (code == key_code::down) {
         menu.selected = menu.selected == 7 ? 1 : menu.selected + 1;
@@ -301,33 +326,7 @@ void act_on_key(Menu& menu, std::uint8_t code) {
     } else if (code == key_code::escape) {
         menu.done = true;
     } else if (code == key_code::left || code == key_code::right) {
-        switch (menu.selected) {
-        case 1:
-            step_value(settings.font_number, code);
-            break;
-        case 2:
-            toggle(settings.menu_animation);
-            break;
-        case 3:
-            toggle(settings.timer_animation);
-            break;
-        case 4:
-            toggle(settings.screen_saver_active);
-            break;
-        case 5:
-            if (settings.screen_saver_active != 0) {
-                step_value(settings.screen_saver_delay, code);
-            }
-            break;
-        case 6:
-            toggle(settings.music_on);
-            break;
-        default:
-            if (settings.music_on != 0 && sound_card_found) {
-                step_value(settings.which_song, code);
-            }
-            break;
-        }
+        item(menu.selected).step(code == key_code::left ? -1 : 1);
     }
 }
 
@@ -344,15 +343,14 @@ void blank_clock_if_off(const Menu& menu) {
 void run_loop(Menu& menu) {
     while (!menu.done) {
         draw_marker(menu);
-        redraw_selected(menu);
-        act_on_song_row(menu);
+        item(menu.selected).redraw(menu);
         const std::uint8_t code = read_key(menu);
         act_on_key(menu, code);
         if (menu.form == Form::popup) {
             blank_clock_if_off(menu);
         } else {
             blank_hint_row();
-            write_hint(menu.selected);
+            write_hint(item(menu.selected).hint());
         }
         menu.last_key = code;
     }
@@ -392,7 +390,7 @@ void run_setup_options_menu() {
     probe_sound_card();
     install_music_timer();
     draw_opening(menu);
-    write_hint(1);
+    write_hint(item(1).hint());
     fade_in();
     run_loop(menu);
     discard_keys();
