@@ -44,7 +44,7 @@ void Console::write(char c) {
     const Position at = cursor();
     switch (c) {
     case bell_char:
-        ring_bell();
+        machine_.bell();
         break;
     case backspace_char:
         if (at.column > 1) {
@@ -111,12 +111,16 @@ void Console::delline() {
     blank_row(rows, 1);
 }
 
+// The key-waiting test and the key read go through the keyboard BIOS
+// (int 16h functions 01h and 00h), as the run time's do.
 bool Console::keypressed() {
     if (pending_scan_ >= 0) {
         return true;
     }
-    machine_.key_poll();
-    return machine_.keyboard.key_waiting();
+    Registers r;
+    r.set_ah(0x01);
+    machine_.intr(0x16, r);
+    return !r.zero;
 }
 
 char Console::readkey() {
@@ -126,10 +130,10 @@ char Console::readkey() {
         pending_scan_ = -1;
         return second;
     }
-    while (!machine_.keyboard.key_waiting()) {
-        machine_.wait({WaitKind::for_key, 0});
-    }
-    const std::uint16_t key = machine_.keyboard.take_key();
+    Registers r;
+    r.set_ah(0x00);
+    machine_.intr(0x16, r);
+    const std::uint16_t key = r.ax;
     // A Ctrl-Break during the wait left a zero word in the buffer: the read ends the program.
     check_break();
     const auto character = static_cast<std::uint8_t>(key & 0xFF);
@@ -238,12 +242,6 @@ void Console::blank_row(int row, int first_column) {
         const std::size_t offset = cell_offset(column, row);
         text[offset] = blank;
         text[offset + 1] = text_attr;
-    }
-}
-
-void Console::ring_bell() {
-    if (machine_.host != nullptr) {
-        machine_.host->bell(machine_);
     }
 }
 

@@ -51,7 +51,6 @@ class Console {
     void scroll_up();
     void copy_row(int from, int to);
     void blank_row(int row, int first_column);
-    void ring_bell();
 
     Machine& machine_;
     int pending_scan_ = -1; // second code of an extended key; -1 when none

@@ -118,7 +118,7 @@ bool Keyboard::store(std::uint8_t scan, std::uint8_t character) {
     const std::uint16_t slot = tail();
     const std::uint16_t next = next_slot(slot);
     if (next == head()) {
-        ring_bell();
+        machine_.bell();
         return false;
     }
     machine_.memory.write16(bda::segment, slot,
@@ -154,7 +154,7 @@ void Keyboard::bios(Registers& r) {
         r.ax = take_key();
         break;
     case 0x01:
-        machine_.wait({WaitKind::poll, key_poll_step_us});
+        machine_.key_poll();
         r.zero = !key_waiting();
         if (!r.zero) {
             r.ax = machine_.memory.read16(bda::segment, head());
@@ -194,12 +194,6 @@ void Keyboard::repair_pointers() {
     if (!pointers_valid()) {
         set_head(bda::keyboard_buffer);
         set_tail(bda::keyboard_buffer);
-    }
-}
-
-void Keyboard::ring_bell() {
-    if (machine_.host != nullptr) {
-        machine_.host->bell(machine_);
     }
 }
 

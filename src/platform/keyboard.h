@@ -84,7 +84,6 @@ class Keyboard : public PortDevice {
     void set_tail(std::uint16_t offset);
     bool pointers_valid() const;
     void repair_pointers();
-    void ring_bell();
 
     Machine& machine_;
 };

@@ -125,6 +125,12 @@ void Machine::key_poll() {
     idle.key_poll_ended(*this);
 }
 
+void Machine::bell() {
+    if (host != nullptr) {
+        host->bell(*this);
+    }
+}
+
 void Machine::wait(WaitRequest request) {
     idle.note_wait();
     deliver_pending_keys();

@@ -68,6 +68,9 @@ class Machine {
     void wait(WaitRequest request);
     // The key-waiting test's wait point (a poll of key_poll_step_us).
     void key_poll();
+    // The PC's beep (the console's character 7, a key dropped by a full
+    // buffer), sounded by the front end.
+    void bell();
     // Events the front end handed over (keys) applied to the devices.
     void deliver_pending_keys();
 
