@@ -523,38 +523,42 @@ void Dos::io_failure(std::uint16_t code) {
     io_code = code;
 }
 
-// ---- ByteFile ----
+// ---- the files of the run time ----
 
-void ByteFile::assign(std::string_view name) {
+DosFile::DosFile() : machine_(machine()) {}
+
+DosFile::DosFile(Machine& machine) : machine_(machine) {}
+
+void DosFile::assign(std::string_view name) {
     name_ = std::string(name);
     assigned_ = true;
 }
 
-namespace {
+Dos& DosFile::dos() const {
+    return machine_.dos;
+}
 
-// Opens the file a run-time file was assigned to; a file never assigned, or
-// one that cannot be opened, records its failure and gives nothing.
-std::optional<OpenedFile> open_assigned(bool assigned, const std::string& name, OpenMode mode) {
-    if (!assigned) {
-        current_dos().io_failure(dos_error::file_not_assigned);
+std::optional<OpenedFile> DosFile::open_assigned(OpenMode mode) {
+    if (!assigned_) {
+        dos().io_failure(dos_error::file_not_assigned);
         return std::nullopt;
     }
-    OpenedFile file = current_dos().open(name, mode);
+    OpenedFile file = dos().open(name_, mode);
     if (file.error != 0) {
-        current_dos().io_failure(file.error);
+        dos().io_failure(file.error);
         return std::nullopt;
     }
     return file;
 }
 
-} // namespace
+// ---- ByteFile ----
 
 void ByteFile::open(OpenMode mode) {
     // Opening a file that is open closes it first.
     handle_.close();
     readable_ = false;
     writable_ = false;
-    std::optional<OpenedFile> file = open_assigned(assigned_, name_, mode);
+    std::optional<OpenedFile> file = open_assigned(mode);
     if (!file) {
         return;
     }
@@ -573,20 +577,20 @@ void ByteFile::rewrite() {
 
 bool ByteFile::check_open() {
     if (!is_open()) {
-        current_dos().io_failure(dos_error::file_not_open);
+        dos().io_failure(dos_error::file_not_open);
         return false;
     }
     return true;
 }
 
 void ByteFile::close() {
-    current_dos().note_access();
+    dos().note_access();
     if (!check_open()) {
         return;
     }
     const int error = handle_.close();
     if (error != 0) {
-        current_dos().io_failure(dos_error_for(error, FileAccess::other));
+        dos().io_failure(dos_error_for(error, FileAccess::other));
     }
 }
 
@@ -595,13 +599,13 @@ std::uint32_t ByteFile::block_read(std::span<std::uint8_t> buffer) {
         return 0;
     }
     if (!readable_) {
-        current_dos().io_failure(dos_error::access_denied);
+        dos().io_failure(dos_error::access_denied);
         return 0;
     }
-    current_dos().note_access();
+    dos().note_access();
     const long n = read_fully(handle_.fd(), buffer);
     if (n < 0) {
-        current_dos().io_failure(dos_error_for(errno, FileAccess::read));
+        dos().io_failure(dos_error_for(errno, FileAccess::read));
         return 0;
     }
     return static_cast<std::uint32_t>(n);
@@ -613,22 +617,22 @@ void ByteFile::block_write(std::span<const std::uint8_t> buffer) {
     }
     // DOS refuses a write on a handle opened for reading only.
     if (!writable_) {
-        current_dos().io_failure(dos_error::access_denied);
+        dos().io_failure(dos_error::access_denied);
         return;
     }
-    const std::uint16_t error = current_dos().write_host(handle_.fd(), buffer);
+    const std::uint16_t error = dos().write_host(handle_.fd(), buffer);
     if (error != 0) {
-        current_dos().io_failure(error);
+        dos().io_failure(error);
     }
 }
 
 void ByteFile::seek(std::uint32_t position) {
-    current_dos().note_access();
+    dos().note_access();
     if (!check_open()) {
         return;
     }
     if (::lseek(handle_.fd(), static_cast<off_t>(position), SEEK_SET) < 0) {
-        current_dos().io_failure(dos_error_for(errno, FileAccess::other));
+        dos().io_failure(dos_error_for(errno, FileAccess::other));
     }
 }
 
@@ -638,7 +642,7 @@ std::uint32_t ByteFile::size() {
     }
     struct stat info {};
     if (::fstat(handle_.fd(), &info) != 0) {
-        current_dos().io_failure(dos_error_for(errno, FileAccess::other));
+        dos().io_failure(dos_error_for(errno, FileAccess::other));
         return 0;
     }
     const auto bytes = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
@@ -651,18 +655,13 @@ std::uint32_t ByteFile::size() {
 TextFile::~TextFile() {
     if (!temporary_.empty()) {
         // Never closed: the new file was not finished, the old one stays.
-        current_dos().finish_replacement(handle_, temporary_, replaces_, false);
+        dos().finish_replacement(handle_, temporary_, replaces_, false);
         return;
     }
     // What is still buffered is written; a failure can no longer be reported.
     if (is_open() && output_) {
         flush();
     }
-}
-
-void TextFile::assign(std::string_view name) {
-    name_ = std::string(name);
-    assigned_ = true;
 }
 
 void TextFile::reset() {
@@ -682,7 +681,7 @@ void TextFile::rewrite_whole() {
 // to replace another is dropped instead).
 void TextFile::open_as(OpenMode mode) {
     if (!temporary_.empty()) {
-        current_dos().finish_replacement(handle_, temporary_, replaces_, false);
+        dos().finish_replacement(handle_, temporary_, replaces_, false);
         temporary_.clear();
     } else if (is_open() && output_) {
         flush();
@@ -692,7 +691,7 @@ void TextFile::open_as(OpenMode mode) {
     buffer_.clear();
     buffer_pos_ = 0;
     at_end_ = false;
-    if (std::optional<OpenedFile> file = open_assigned(assigned_, name_, mode)) {
+    if (std::optional<OpenedFile> file = open_assigned(mode)) {
         handle_ = std::move(file->handle);
         temporary_ = std::move(file->temporary);
         replaces_ = std::move(file->replaces);
@@ -700,17 +699,16 @@ void TextFile::open_as(OpenMode mode) {
 }
 
 void TextFile::close() {
-    current_dos().note_access();
+    dos().note_access();
     if (!is_open()) {
-        current_dos().io_failure(dos_error::file_not_open);
+        dos().io_failure(dos_error::file_not_open);
         return;
     }
     // The file is closed before any failure is reported, so it never stays open.
     const std::uint16_t flush_error = output_ ? flush() : 0;
     std::uint16_t close_error = 0;
     if (!temporary_.empty()) {
-        close_error =
-            current_dos().finish_replacement(handle_, temporary_, replaces_, flush_error == 0);
+        close_error = dos().finish_replacement(handle_, temporary_, replaces_, flush_error == 0);
         temporary_.clear();
     } else if (const int error = handle_.close(); error != 0) {
         close_error = dos_error_for(error, output_ ? FileAccess::write : FileAccess::other);
@@ -719,19 +717,19 @@ void TextFile::close() {
     buffer_pos_ = 0;
     at_end_ = false;
     if (flush_error != 0) {
-        current_dos().io_failure(flush_error);
+        dos().io_failure(flush_error);
     } else if (close_error != 0) {
-        current_dos().io_failure(close_error);
+        dos().io_failure(close_error);
     }
 }
 
 bool TextFile::check_input() {
     if (!is_open()) {
-        current_dos().io_failure(dos_error::file_not_open);
+        dos().io_failure(dos_error::file_not_open);
         return false;
     }
     if (output_) {
-        current_dos().io_failure(dos_error::file_not_open_for_input);
+        dos().io_failure(dos_error::file_not_open_for_input);
         return false;
     }
     return true;
@@ -739,11 +737,11 @@ bool TextFile::check_input() {
 
 bool TextFile::check_output() {
     if (!is_open()) {
-        current_dos().io_failure(dos_error::file_not_open);
+        dos().io_failure(dos_error::file_not_open);
         return false;
     }
     if (!output_) {
-        current_dos().io_failure(dos_error::file_not_open_for_output);
+        dos().io_failure(dos_error::file_not_open_for_output);
         return false;
     }
     return true;
@@ -754,7 +752,7 @@ int TextFile::peek_byte() {
         return -1;
     }
     if (buffer_pos_ >= buffer_.size()) {
-        current_dos().note_access();
+        dos().note_access();
         buffer_.resize(read_chunk);
         buffer_pos_ = 0;
         const long n = read_fully(handle_.fd(), buffer_);
@@ -763,7 +761,7 @@ int TextFile::peek_byte() {
             buffer_.clear();
             at_end_ = true;
             if (n < 0) {
-                current_dos().io_failure(dos_error_for(error, FileAccess::read));
+                dos().io_failure(dos_error_for(error, FileAccess::read));
             }
             return -1;
         }
@@ -841,7 +839,7 @@ std::int32_t TextFile::read_integer() {
     }
     std::int32_t value = 0;
     if (!parse_integer(text, value)) {
-        current_dos().io_failure(dos_error::invalid_numeric_format);
+        dos().io_failure(dos_error::invalid_numeric_format);
         return 0;
     }
     return value;
@@ -862,7 +860,7 @@ void TextFile::write(std::string_view text) {
     if (buffer_.size() >= write_buffer) {
         const std::uint16_t error = flush();
         if (error != 0) {
-            current_dos().io_failure(error);
+            dos().io_failure(error);
         }
     }
 }
@@ -878,7 +876,7 @@ std::uint16_t TextFile::flush() {
         return 0;
     }
     // The bytes are gone after a failed write, as the run time's buffer is.
-    const std::uint16_t error = current_dos().write_host(handle_.fd(), buffer_);
+    const std::uint16_t error = dos().write_host(handle_.fd(), buffer_);
     buffer_.clear();
     return error;
 }

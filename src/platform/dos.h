@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -153,15 +154,40 @@ class Dos {
     std::uint64_t host_start_us_ = 0; // host local time at power-on, after midnight
 };
 
-// The run time's untyped file with records of one byte.
-class ByteFile {
+// What the run time's files share: the machine whose DOS they are opened
+// through (the one the magazine runs on when the file is made, unless told
+// another), the name assigned, and the host handle while open.
+class DosFile {
   public:
-    ByteFile() = default;
-    ByteFile(const ByteFile&) = delete;
-    ByteFile& operator=(const ByteFile&) = delete;
-    ~ByteFile() = default; // the handle closes itself, with no error
+    DosFile();
+    explicit DosFile(Machine& machine);
+    DosFile(const DosFile&) = delete;
+    DosFile& operator=(const DosFile&) = delete;
 
     void assign(std::string_view name);
+    bool is_open() const { return handle_.is_open(); }
+
+  protected:
+    ~DosFile() = default; // the handle closes itself, with no error
+
+    Dos& dos() const;
+    // Opens the assigned file; nothing, with the failure recorded, when it was
+    // never assigned or does not open.
+    std::optional<OpenedFile> open_assigned(OpenMode mode);
+
+    HostHandle handle_;
+
+  private:
+    Machine& machine_;
+    std::string name_;
+    bool assigned_ = false;
+};
+
+// The run time's untyped file with records of one byte.
+class ByteFile : public DosFile {
+  public:
+    using DosFile::DosFile;
+
     void reset();   // open an existing file for reading and writing (read only if need be)
     void rewrite(); // create or truncate
     void close();
@@ -169,15 +195,11 @@ class ByteFile {
     void block_write(std::span<const std::uint8_t> buffer);
     void seek(std::uint32_t position);
     std::uint32_t size();
-    bool is_open() const { return handle_.is_open(); }
 
   private:
     void open(OpenMode mode);
     bool check_open();
 
-    std::string name_;
-    bool assigned_ = false;
-    HostHandle handle_;
     bool readable_ = false;
     bool writable_ = false;
 };
@@ -185,21 +207,19 @@ class ByteFile {
 // The run time's text file: lines end at CR (an LF right after it belongs
 // to it; a lone LF is an ordinary character), Ctrl-Z or the physical end
 // ends the file, strings hold at most 255 characters.
-class TextFile {
+class TextFile : public DosFile {
   public:
-    TextFile() = default;
+    using DosFile::DosFile;
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
     ~TextFile(); // writes what is buffered and closes, with no error
 
-    void assign(std::string_view name);
     void reset();   // open for reading
     void rewrite(); // create for writing
     // Create for writing beside the file of that name, which it replaces
     // only when closed: a failed write leaves the old file as it was.
     void rewrite_whole();
     void close();
-    bool is_open() const { return handle_.is_open(); }
 
     // readln(s): the line up to its end, at most 255 characters; the rest skipped.
     std::string read_line();
@@ -227,9 +247,6 @@ class TextFile {
     void skip_line_end();
     std::uint16_t flush(); // 0, or the DOS code of the failed write
 
-    std::string name_;
-    bool assigned_ = false;
-    HostHandle handle_;
     // rewrite_whole: the new file and the one it replaces when closed.
     std::filesystem::path temporary_;
     std::filesystem::path replaces_;

@@ -67,6 +67,31 @@ class TextFileTest : public ::testing::Test {
     MachineScope scope_;
 };
 
+// A file keeps to the machine it was made on, whichever machine runs later:
+// its directory, and its I/O failures recorded there.
+TEST_F(TextFileTest, AFileKeepsToTheMachineItWasMadeOn) {
+    put("first line\r\n");
+    TextFile text;
+    ByteFile bytes;
+    const fs::path other_dir = make_directory();
+    MachineProfile other_profile;
+    other_profile.directory = other_dir;
+    Machine other(other_profile);
+    machine_.dos.io_checking = false;
+    {
+        // With I/O checking on there, a failure on the other machine would stop it.
+        MachineScope other_runs(other);
+        text.assign("in.txt");
+        text.reset();
+        bytes.assign("missing.bin");
+        bytes.reset();
+        EXPECT_EQ(text.read_line(), "first line");
+    }
+    EXPECT_EQ(io_result(), dos_error::file_not_found);
+    std::error_code ec;
+    fs::remove_all(other_dir, ec);
+}
+
 TEST_F(TextFileTest, LineRules) {
     const std::string long_line(300, 'x');
     const std::string chunk_edge(4095, 'e'); // CR as the last byte of the first host read
