@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <ctime>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -31,6 +33,61 @@ double thread_cpu_ms() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// What this machine allows a thread woken from another: the slowest of a
+// few wake-ups of a plain thread blocked on a condition variable, from the
+// notification until it runs (a busy machine runs it late now and then).
+double wake_baseline_ms() {
+    double slowest = 0;
+    for (int i = 0; i < 5; ++i) {
+        std::mutex mutex;
+        std::condition_variable woken;
+        bool go = false;
+        Clock::time_point ran;
+        std::thread sleeper([&] {
+            std::unique_lock lock(mutex);
+            woken.wait(lock, [&] { return go; });
+            ran = Clock::now();
+        });
+        std::this_thread::sleep_for(milliseconds(5));
+        Clock::time_point notified;
+        {
+            std::lock_guard lock(mutex);
+            go = true;
+            notified = Clock::now();
+        }
+        woken.notify_one();
+        sleeper.join();
+        slowest = std::max(slowest, ms_between(notified, ran));
+    }
+    return slowest;
+}
+
+// A loop of 1 ms waits on a condition variable that nobody notifies, on a
+// thread of its own for `length`: how many passes it made and the
+// processor time it took.
+struct PollBaseline {
+    int passes = 0;
+    double cpu_ms = 0;
+};
+
+PollBaseline waiting_loop_baseline(milliseconds length) {
+    PollBaseline baseline;
+    std::thread loop([&] {
+        std::mutex mutex;
+        std::condition_variable never;
+        const double cpu_before = thread_cpu_ms();
+        const Clock::time_point end = Clock::now() + length;
+        while (Clock::now() < end) {
+            std::unique_lock lock(mutex);
+            never.wait_for(lock, milliseconds(1));
+            ++baseline.passes;
+        }
+        baseline.cpu_ms = thread_cpu_ms() - cpu_before;
+    });
+    loop.join();
+    return baseline;
 }
 
 // A machine on the real clock with its program on a thread of its own, as
@@ -122,6 +179,7 @@ void read_one_key() {
 }
 
 TEST(RealTimeHandOver, AMachineWaitingForAKeyWakesWhenOneArrives) {
+    const double baseline = wake_baseline_ms();
     woke = false;
     RealTimeRun run;
     run.start(read_one_key);
@@ -131,7 +189,9 @@ TEST(RealTimeHandOver, AMachineWaitingForAKeyWakesWhenOneArrives) {
     run.push(press_event(*key_by_name("Enter")));
     run.thread.join();
     ASSERT_TRUE(woke.load());
-    EXPECT_LT(ms_between(pushed, woke_at), 20.0);
+    // As soon as a woken thread can run here.
+    EXPECT_LT(ms_between(pushed, woke_at), 2 * baseline + 5.0)
+        << "a plain thread woke " << baseline << " ms after its notification";
 }
 
 std::vector<double> sleeps_ms;
@@ -187,6 +247,7 @@ void poll_for_keys() {
 }
 
 TEST(RealTimeClock, AKeyWaitingLoopCostsAlmostNoProcessor) {
+    const PollBaseline baseline = waiting_loop_baseline(milliseconds(500));
     stop = false;
     passes = 0;
     RealTimeRun run;
@@ -194,11 +255,15 @@ TEST(RealTimeClock, AKeyWaitingLoopCostsAlmostNoProcessor) {
     std::this_thread::sleep_for(milliseconds(500));
     stop = true;
     run.thread.join();
-    // Each pass waits about a millisecond for a key: every pass still
-    // happens, and the loop sleeps nearly all the time.
-    EXPECT_GT(passes.load(), 100);
-    EXPECT_LT(passes.load(), 600);
-    EXPECT_LT(program_cpu_ms, 25.0) << "processor time of 500 ms of key polls";
+    // Each pass waits about a millisecond for a key, as the plain loop of
+    // 1 ms waits does: every pass still happens, and the loop sleeps nearly
+    // all the time.
+    EXPECT_GT(passes.load(), baseline.passes / 4) << "the plain loop made " << baseline.passes;
+    EXPECT_LT(passes.load(), 2 * baseline.passes + 100)
+        << "the plain loop made " << baseline.passes;
+    EXPECT_LT(program_cpu_ms, 4 * baseline.cpu_ms + 10.0)
+        << "processor time of 500 ms of key polls; the plain loop took " << baseline.cpu_ms
+        << " ms";
 }
 
 std::size_t retraces_to_wait = 0;
@@ -317,6 +382,7 @@ TEST(RealTimeHandOver, FramesAreTakenBetweenStepsOfABusyMachine) {
     }
     std::vector<std::uint32_t> counts;
     double slowest_ms = 0;
+    double latest_sleep_ms = 0; // how late the 3 ms sleeps between frames woke, at worst
     auto frame = std::make_unique<VideoState>();
     for (int i = 0; i < 60; ++i) {
         const Clock::time_point asked = Clock::now();
@@ -324,11 +390,16 @@ TEST(RealTimeHandOver, FramesAreTakenBetweenStepsOfABusyMachine) {
         slowest_ms = std::max(slowest_ms, ms_between(asked, Clock::now()));
         counts.push_back(static_cast<std::uint32_t>(frame->text[0] | frame->text[1] << 8 |
                                                     frame->text[2] << 16 | frame->text[3] << 24));
+        const Clock::time_point slept = Clock::now();
         std::this_thread::sleep_for(milliseconds(3));
+        latest_sleep_ms = std::max(latest_sleep_ms, ms_between(slept, Clock::now()) - 3.0);
     }
     stop = true;
     run.thread.join();
-    EXPECT_LT(slowest_ms, 50.0);
+    // A frame waits for one step of the machine, no longer than this thread
+    // itself is kept from running at worst.
+    EXPECT_LT(slowest_ms, 2 * latest_sleep_ms + 10.0)
+        << "the sleeps beside the captures woke up to " << latest_sleep_ms << " ms late";
     // The machine went on between the frames, and each frame saw it whole.
     EXPECT_GT(counts.back(), counts.front());
     EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
@@ -363,6 +434,7 @@ struct PowerOffCase {
 class RealTimePowerOff : public testing::TestWithParam<PowerOffCase> {};
 
 TEST_P(RealTimePowerOff, SwitchingOffStopsTheMachineAtOnce) {
+    const double baseline = wake_baseline_ms();
     exit_procedure_ran = false;
     RealTimeRun run;
     run.start(GetParam().entry);
@@ -370,7 +442,8 @@ TEST_P(RealTimePowerOff, SwitchingOffStopsTheMachineAtOnce) {
     const Clock::time_point off = Clock::now();
     run.host.power_off(255);
     run.thread.join();
-    EXPECT_LT(ms_between(off, Clock::now()), 100.0);
+    EXPECT_LT(ms_between(off, Clock::now()), 2 * baseline + 10.0)
+        << "a plain thread woke " << baseline << " ms after its notification";
     EXPECT_EQ(run.status.load(), 255);
     EXPECT_FALSE(exit_procedure_ran) << "a machine switched off runs no exit procedure";
 }

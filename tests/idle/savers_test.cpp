@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "idle/savers.h"
 #include "platform/console.h"
@@ -40,14 +41,27 @@ TEST(SineDots, PositionsFollowThePhasesAndStayInTheirBox) {
     const auto a = sine_table_a();
     const auto b = sine_table_b();
     const DotPhases start;
-    // Layer 0, dot 0 at the start phases: A[50] + B[130] + 60, B[70] + A[0].
-    const DotPosition first = dot_position(a, b, start, 0, 0);
-    EXPECT_EQ(first.x, a[50] + b[130] + 60);
-    EXPECT_EQ(first.y, b[70] + a[0]);
-    // Layer 3, dot 5: the offsets 15k + 2j and 10k + 3j on each table.
-    const DotPosition other = dot_position(a, b, start, 3, 5);
-    EXPECT_EQ(other.x, a[(45 + 10 + 50) % 600] + b[(30 + 15 + 130) % 300] + 60);
-    EXPECT_EQ(other.y, b[(45 + 10 + 70) % 300] + a[(30 + 15 + 0) % 600]);
+    struct Known {
+        DotPhases phases;
+        int layer;
+        int dot;
+        int x;
+        int y;
+    };
+    // Worked out by hand from the tables: layer 0, dot 0 at the start phases
+    // is A[50] + B[130] + 60 = 92 + 21 + 60, B[70] + A[0] = 58 + 50.
+    const std::vector<Known> known{
+        {start, 0, 0, 173, 108},
+        {start, 3, 5, 234, 106},
+        {start, 9, 75, 185, 144},
+        {next_phases(start), 0, 0, 177, 105},
+    };
+    for (const Known& k : known) {
+        SCOPED_TRACE("layer " + std::to_string(k.layer) + ", dot " + std::to_string(k.dot));
+        const DotPosition p = dot_position(a, b, k.phases, k.layer, k.dot);
+        EXPECT_EQ(p.x, k.x);
+        EXPECT_EQ(p.y, k.y);
+    }
     DotPhases phases = start;
     for (int frame = 0; frame < 700; ++frame) {
         for (int k = 0; k < 10; ++k) {

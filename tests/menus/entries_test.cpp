@@ -30,8 +30,8 @@ TEST(EntryTables, ArticlesReadHeadlineByHandleOfGroup) {
         EXPECT_LE(entry.size(), 60u);
         EXPECT_EQ(entry.substr(0, 5), "|15  ");
         EXPECT_NE(entry[5], ' ');
-        EXPECT_EQ(entry.substr(entry.size() - 2), std::string(1, entry[entry.size() - 2]) + " ");
-        EXPECT_NE(entry[entry.size() - 2], ' ');
+        EXPECT_EQ(entry.back(), ' ') << "ends with one blank";
+        EXPECT_NE(entry[entry.size() - 2], ' ') << "and only one";
         const auto by = entry.find(" by ");
         ASSERT_NE(by, std::string::npos);
         EXPECT_NE(entry.find(" of ", by + 4), std::string::npos);
@@ -65,12 +65,14 @@ TEST(EntryTables, TopTenHasTenLettersAGapAndTheSummary) {
         EXPECT_EQ(entry.substr(0, 5), "|15  ");
         const auto at = entry.rfind(letter);
         ASSERT_NE(at, std::string::npos);
+        if (number < 10) {
+            EXPECT_GT(at, 5u) << "a lead-in phrase before the letter";
+        }
         const std::string tail = entry.substr(at + letter.size());
         EXPECT_TRUE(tail.empty() || tail == " ");
         EXPECT_TRUE(lower_case(entry.substr(3)));
         longest = std::max(longest, pipe_visible_length(entry));
     }
-    EXPECT_EQ(TopTenEntries[0].substr(0, 5), "|15  ");
     EXPECT_EQ(TopTenEntries[9], "|15  letter #10 ");
     EXPECT_TRUE(TopTenEntries[10].empty());
     EXPECT_EQ(TopTenEntries[11], "|15  summary of ansis selected ");

@@ -144,7 +144,16 @@ TEST(Opl2Ticks, AMusicOperationHoldingTheLockKeepsTicksOut) {
     while (!holding) {
         std::this_thread::yield();
     }
-    std::thread audio_side([&] { generate(chip, 960 * 4); });
+    // The audio side says when it is on its way into generate(), so the wait
+    // below is one in which it runs, not one before it has started at all.
+    std::atomic<bool> generating{false};
+    std::thread audio_side([&] {
+        generating = true;
+        generate(chip, 960 * 4);
+    });
+    while (!generating) {
+        std::this_thread::yield();
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(ticks.load(), 0);
     release = true;

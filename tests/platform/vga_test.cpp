@@ -73,12 +73,12 @@ TEST(VgaDac, AnEntryChangesOnlyWithItsThirdComponent) {
          [](Machine& m) {
              m.out(0x3C8, 20);
              m.out(0x3C9, 0x3F);
-             m.out(0x3C8, 21);
+             m.out(0x3C8, 20);
              m.out(0x3C9, 0x01);
              m.out(0x3C9, 0x02);
              m.out(0x3C9, 0x03);
          },
-         21,
+         20,
          {0x01, 0x02, 0x03}},
         {"the abandoned entry is untouched",
          [](Machine& m) {
