@@ -102,6 +102,12 @@ std::uint16_t write_fully(int fd, std::span<const std::uint8_t> bytes) {
     return error == 0 ? 0 : dos_error_for(error, FileAccess::write);
 }
 
+// A regular file with no write bit for anyone.
+bool read_only_attribute(const char* path) {
+    struct stat info {};
+    return ::stat(path, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0;
+}
+
 Dos& current_dos() {
     return machine().dos;
 }
@@ -366,14 +372,19 @@ OpenedFile Dos::open(std::string_view dos_name, OpenMode mode) {
         fd = ::open(path, O_RDONLY | always);
         file.readable = true;
         break;
-    case OpenMode::read_write_if_allowed:
-        fd = ::open(path, O_RDWR | always);
+    case OpenMode::read_write_if_allowed: {
+        // No write bit at all is DOS's read-only attribute, even for a user
+        // the host would let write: such a file opens for reading.
+        const bool read_only = read_only_attribute(path);
+        fd = read_only ? -1 : ::open(path, O_RDWR | always);
         file.readable = true;
         file.writable = fd >= 0;
-        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY)) {
+        if (fd < 0 && (read_only || errno == EACCES || errno == EPERM || errno == EROFS ||
+                       errno == ETXTBSY)) {
             fd = ::open(path, O_RDONLY | always);
         }
         break;
+    }
     case OpenMode::create:
         fd = ::open(path, O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | always, 0666);
         file.readable = fd >= 0;

@@ -341,10 +341,8 @@ TEST_F(DosTest, EachFailureReplacesTheCodeBefore) {
     EXPECT_TRUE(fs::exists(dir_ / "vorlane.q9!"));
 }
 
+// A file with no write bit is read-only to DOS, for the super-user too.
 TEST_F(DosTest, ByteFileOpenedReadOnlyRefusesWrites) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "file permissions do not bind the super-user";
-    }
     put("locked.dat", "abc");
     fs::permissions(dir_ / "locked.dat", fs::perms::owner_read);
     set_io_checking(false);
