@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A short run of the parsers' libFuzzer harnesses (fuzz/): the fuzz build is
-# configured and built in build-fuzz/ under the checkout, then each harness
+# configured and built in fuzz/ of the build tree the test runs in (build/
+# of the checkout, never the source tree itself), then each harness
 # runs for a fixed number of inputs (about ten seconds at most; inputs of
 # up to 64 KB, at most 256 MB in one allocation and 512 MB in all) from its
 # seed corpus under fuzz/corpus/, the RAD harness also from the songs of the
@@ -15,7 +16,7 @@ if ! command -v clang++ >/dev/null 2>&1; then
     exit 0
 fi
 
-fuzz_build="$top/build-fuzz"
+fuzz_build="$build_dir/fuzz"
 jobs=$(nproc)
 if ! cmake -S "$top" -B "$fuzz_build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLANE_FUZZ=ON -DVORLANE_WERROR=ON >"$fuzz_build.configure.log" 2>&1; then

@@ -14,6 +14,7 @@
 #include "formats/cell_render.h"
 #include "platform/render/png.h"
 #include "platform/vga.h"
+#include "support/magazine_run.h"
 #include "support/testdata.h"
 
 namespace vorlane {
@@ -153,8 +154,11 @@ TEST(AnsiConformance, SharedArtMatchesTheOtherRenderer) {
         GTEST_SKIP() << "ansilove is not installed";
     }
     const fs::path dir = *art;
-    const fs::path scratch = fs::temp_directory_path() / "vorlane-ansilove";
-    fs::create_directories(scratch);
+    // A folder of the test's own, removed when it ends; VORLANE_KEEP_RENDERS
+    // names a folder to keep both renderers' pictures in.
+    const testing::ScratchDir scratch_dir;
+    const fs::path& scratch = scratch_dir.path();
+    const char* keep = std::getenv("VORLANE_KEEP_RENDERS");
     const auto font = other_renderers_font(scratch);
     for (const auto& entry : fs::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
@@ -172,8 +176,10 @@ TEST(AnsiConformance, SharedArtMatchesTheOtherRenderer) {
         CellImage image = parse_ansi(as_the_other_renderer_reads_it(file));
         image.ice_colours = ice;
         const RgbaImage ours = render_cells(image, font);
-        if (std::getenv("VORLANE_KEEP_RENDERS") != nullptr) {
-            write_png((scratch / (name + ".ours.png")).string(), ours);
+        if (keep != nullptr) {
+            fs::copy_file(theirs_png, fs::path(keep) / (name + ".png"),
+                          fs::copy_options::overwrite_existing);
+            write_png((fs::path(keep) / (name + ".ours.png")).string(), ours);
         }
         const int rows = std::min(ours.height, theirs.height) / 16;
         const Difference d = compare(ours, theirs, image, rows);

@@ -73,9 +73,15 @@ TEST_F(TextFileTest, AFileKeepsToTheMachineItWasMadeOn) {
     put("first line\r\n");
     TextFile text;
     ByteFile bytes;
-    const fs::path other_dir = make_directory();
+    struct OtherDir {
+        fs::path path = make_directory();
+        ~OtherDir() {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    } other_dir;
     MachineProfile other_profile;
-    other_profile.directory = other_dir;
+    other_profile.directory = other_dir.path;
     Machine other(other_profile);
     machine_.dos.io_checking = false;
     {
@@ -88,8 +94,6 @@ TEST_F(TextFileTest, AFileKeepsToTheMachineItWasMadeOn) {
         EXPECT_EQ(text.read_line(), "first line");
     }
     EXPECT_EQ(io_result(), dos_error::file_not_found);
-    std::error_code ec;
-    fs::remove_all(other_dir, ec);
 }
 
 TEST_F(TextFileTest, LineRules) {
