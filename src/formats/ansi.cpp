@@ -26,9 +26,9 @@ std::uint16_t word_at(std::span<const std::uint8_t> bytes, std::size_t at) {
     return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
 }
 
-// Where the art stops: the SAUCE record (and its comments), else the end.
-std::size_t art_length(std::span<const std::uint8_t> file) {
-    const auto sauce = read_sauce(file);
+// Where the art stops: at the file's SAUCE record (and its comments), else
+// at its end.
+std::size_t art_length(std::span<const std::uint8_t> file, const std::optional<Sauce>& sauce) {
     return sauce ? sauce->art_end : file.size();
 }
 
@@ -247,7 +247,8 @@ std::vector<std::uint8_t> make_sauce(const Sauce& sauce) {
     put_field(sauce.author, 20);
     put_field(sauce.group, 20);
     put_field(sauce.date, 8);
-    put_word(0); // file size, low word: filled in by nobody who reads art
+    // The file size, two words: left 0, which readers of art take as unknown.
+    put_word(0);
     put_word(0);
     out.push_back(sauce.data_type);
     out.push_back(sauce.file_type);
@@ -267,8 +268,8 @@ std::vector<std::uint8_t> make_sauce(const Sauce& sauce) {
 }
 
 CellImage parse_ansi(std::span<const std::uint8_t> file) {
-    const std::size_t end = art_length(file);
-    const auto sauce = read_sauce(file);
+    const std::optional<Sauce> sauce = read_sauce(file);
+    const std::size_t end = art_length(file, sauce);
     AnsiCanvas canvas;
     std::size_t i = 0;
     while (i < end) {
@@ -321,8 +322,8 @@ CellImage parse_ansi(std::span<const std::uint8_t> file) {
 }
 
 CellImage parse_bin(std::span<const std::uint8_t> file) {
-    const std::size_t end = art_length(file);
-    const auto sauce = read_sauce(file);
+    const std::optional<Sauce> sauce = read_sauce(file);
+    const std::size_t end = art_length(file, sauce);
     CellImage image;
     image.ice_colours = sauce && sauce->ice_colours();
     const std::size_t limit = static_cast<std::size_t>(art_row_limit) * sizeof(CellRow);

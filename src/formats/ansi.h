@@ -41,7 +41,9 @@ struct Sauce {
 
 std::optional<Sauce> read_sauce(std::span<const std::uint8_t> file);
 
-// A SAUCE record for a piece of `art_bytes` bytes of 80-column ANSI art.
+// What follows a piece of 80-column ANSI art to describe it: the Ctrl-Z
+// that ends the art, the comment block when `sauce` has comments, and the
+// 128-byte record (its file-size field 0, the font "IBM VGA").
 std::vector<std::uint8_t> make_sauce(const Sauce& sauce);
 
 struct CellImage {
