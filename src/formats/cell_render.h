@@ -1,6 +1,7 @@
 // Rows of cells drawn as the VGA shows them: the standard font in 8-dot
-// cells, the standard palette, bit 7 as a bright background (iCE colours)
-// or as blink caught in its visible phase.
+// (or 9-dot) cells, the standard palette, bit 7 as a bright background (iCE
+// colours) or as blink caught in its visible phase. No machine runs: the
+// cells go into the text mode as the video BIOS sets it.
 #pragma once
 
 #include <span>
@@ -14,9 +15,13 @@ namespace vorlane {
 // drawn and written in about a second.
 inline constexpr std::size_t render_row_limit = 2000;
 
-// 640 pixels wide, 16 a row, through the program's own renderer, in the
-// given 8x16 font (256 glyphs of 16 bytes; the VGA's own when empty). An
-// image of more than render_row_limit rows gives an empty picture.
-RgbaImage render_cells(const CellImage& image, std::span<const std::uint8_t> font = {});
+enum class CellWidth : std::uint8_t { eight, nine };
+
+// 640 pixels wide (720 with 9-dot cells), 16 a row, through the program's
+// own renderer, in the given 8x16 font (256 glyphs of 16 bytes; the VGA's
+// own when empty). An image of more than render_row_limit rows gives an
+// empty picture.
+RgbaImage render_cells(const CellImage& image, std::span<const std::uint8_t> font = {},
+                       CellWidth width = CellWidth::eight);
 
 } // namespace vorlane

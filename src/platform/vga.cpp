@@ -562,45 +562,69 @@ void Vga::write_crtc(std::uint8_t value) {
     crtc.write(crtc.index, value);
 }
 
+namespace {
+
+// The registers a mode set programs, from the mode's table.
+void program_mode(const ModeParameters& parameters, Sequencer& sequencer, MiscOutput& misc,
+                  Crtc& crtc, AttributeController& attribute) {
+    sequencer = Sequencer{};
+    for (std::uint8_t i = 0; i < Sequencer::register_count; ++i) {
+        store(sequencer, i, parameters.sequencer[i]);
+    }
+    misc.value = parameters.misc;
+    crtc = Crtc{};
+    for (std::uint8_t i = 0; i < crtc_register::count; ++i) {
+        crtc.write(i, parameters.crtc[i]);
+    }
+    attribute = AttributeController{};
+    for (std::uint8_t i = 0; i < parameters.attribute.size(); ++i) {
+        store(attribute, i, parameters.attribute[i]);
+    }
+}
+
+// The DAC a mode set loads: 256 colours for mode 13h, the 64 of the text
+// mode (the rest black) otherwise.
+void load_mode_dac(std::uint8_t mode, std::array<DacEntry, 256>& entries) {
+    entries = {};
+    if (mode == 0x13) {
+        entries = Mode13Dac;
+    } else {
+        std::copy(TextModeDac.begin(), TextModeDac.end(), entries.begin());
+    }
+}
+
+// The standard font in an emptied font RAM.
+void load_standard_font(std::span<std::uint8_t> font_ram) {
+    std::ranges::fill(font_ram, std::uint8_t{0});
+    load_glyphs(font_ram, StandardFont8x16, 256, 0, 16);
+}
+
+void clear_text(std::span<std::uint8_t> text) {
+    for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
+        text[i] = 0x20;
+        text[i + 1] = 0x07;
+    }
+}
+
+} // namespace
+
 bool Vga::set_mode(std::uint8_t mode, bool clear_memory) {
     const ModeParameters* parameters = mode_parameters(mode);
     if (parameters == nullptr) {
         return false;
     }
-    sequencer = Sequencer{};
-    for (std::uint8_t i = 0; i < Sequencer::register_count; ++i) {
-        store(sequencer, i, parameters->sequencer[i]);
-    }
-    misc.value = parameters->misc;
-    crtc = Crtc{};
-    for (std::uint8_t i = 0; i < crtc_register::count; ++i) {
-        crtc.write(i, parameters->crtc[i]);
-    }
-    attribute = AttributeController{};
-    for (std::uint8_t i = 0; i < parameters->attribute.size(); ++i) {
-        store(attribute, i, parameters->attribute[i]);
-    }
+    program_mode(*parameters, sequencer, misc, crtc, attribute);
     graphics_controller = GraphicsController{};
     graphics_controller.regs = parameters->graphics;
-
     dac = Dac{};
-    if (mode == 0x13) {
-        dac.entries = Mode13Dac;
-    } else {
-        std::copy(TextModeDac.begin(), TextModeDac.end(), dac.entries.begin());
-    }
-    font = {};
-    load_font(StandardFont8x16, 256, 0, 16);
+    load_mode_dac(mode, dac.entries);
+    load_standard_font(font);
 
     if (clear_memory) {
         if (mode == 0x13) {
             std::ranges::fill(machine_.memory.graphics_memory(), std::uint8_t{0});
         } else {
-            auto text = machine_.memory.text_memory();
-            for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
-                text[i] = 0x20;
-                text[i + 1] = 0x07;
-            }
+            clear_text(machine_.memory.text_memory());
         }
     }
     // A mode set shows its display start from the first frame on.
@@ -610,10 +634,10 @@ bool Vga::set_mode(std::uint8_t mode, bool clear_memory) {
     return true;
 }
 
-std::uint16_t Vga::load_font(std::span<const std::uint8_t> glyphs, std::uint16_t count,
-                             std::uint16_t first, std::uint8_t bytes_per_glyph) {
+std::uint16_t load_glyphs(std::span<std::uint8_t> font_ram, std::span<const std::uint8_t> glyphs,
+                          std::uint16_t count, std::uint16_t first, std::uint8_t bytes_per_glyph) {
     constexpr std::size_t slot_bytes = 32;
-    constexpr std::size_t slots = std::tuple_size_v<decltype(font)> / slot_bytes;
+    const std::size_t slots = font_ram.size() / slot_bytes;
     if (bytes_per_glyph == 0 || bytes_per_glyph > slot_bytes || first >= slots) {
         return 0;
     }
@@ -622,9 +646,28 @@ std::uint16_t Vga::load_font(std::span<const std::uint8_t> glyphs, std::uint16_t
     for (std::size_t i = 0; i < loaded; ++i) {
         const auto glyph = glyphs.subspan(i * bytes_per_glyph, bytes_per_glyph);
         std::ranges::copy(glyph,
-                          font.begin() + static_cast<std::ptrdiff_t>((first + i) * slot_bytes));
+                          font_ram.begin() + static_cast<std::ptrdiff_t>((first + i) * slot_bytes));
     }
     return static_cast<std::uint16_t>(loaded);
+}
+
+std::uint16_t Vga::load_font(std::span<const std::uint8_t> glyphs, std::uint16_t count,
+                             std::uint16_t first, std::uint8_t bytes_per_glyph) {
+    return load_glyphs(font, glyphs, count, first, bytes_per_glyph);
+}
+
+VideoState mode_picture(std::uint8_t mode) {
+    const ModeParameters* parameters = mode_parameters(mode);
+    if (parameters == nullptr) {
+        parameters = &Mode03;
+        mode = 0x03;
+    }
+    VideoState state;
+    program_mode(*parameters, state.sequencer, state.misc, state.crtc, state.attribute);
+    load_mode_dac(mode, state.dac);
+    load_standard_font(state.font);
+    clear_text(state.text);
+    return state;
 }
 
 VideoState Vga::snapshot(DisplayStart start) const {

@@ -279,6 +279,15 @@ class Vga : public PortDevice {
     DisplayLatch latch_; // owner: machine thread
 };
 
+// Glyphs into a font RAM of 32-byte slots, as Vga::load_font does.
+std::uint16_t load_glyphs(std::span<std::uint8_t> font_ram, std::span<const std::uint8_t> glyphs,
+                          std::uint16_t count, std::uint16_t first, std::uint8_t bytes_per_glyph);
+
+// The adapter as the video BIOS leaves it after setting `mode` (03h; 13h),
+// memory cleared, at machine time 0: what a picture is drawn on without a
+// machine (the tools' cell renderer). Any other mode gives 03h.
+VideoState mode_picture(std::uint8_t mode);
+
 // The latches brought forward to `machine_us`, the CRTC holding `crtc` since
 // `latch.as_of_us`.
 DisplayLatch advance_display_latch(DisplayLatch latch, const Crtc& crtc, std::uint64_t machine_us);

@@ -16,14 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
+#include "formats/cell_render.h"
 #include "platform/render/png.h"
-#include "platform/render/renderer.h"
 
 namespace {
 
-constexpr int page_rows = 25;
-constexpr int row_pixels = 16;
 constexpr std::size_t row_bytes = 160;
 
 struct Options {
@@ -42,33 +39,15 @@ std::vector<std::uint8_t> read_file(const std::string& path) {
 
 // One picture, every row of it, as the display shows it page by page.
 vorlane::RgbaImage render_picture(const std::vector<std::uint8_t>& cells, const Options& o) {
-    vorlane::Machine machine(vorlane::MachineProfile{});
-    machine.vga.sequencer.eight_dot = !o.nine_dot;
-    machine.vga.attribute.blink = o.blink;
-    machine.vga.crtc.cursor_off = true; // no cursor in a picture
-    const std::size_t rows = cells.size() / row_bytes;
-    vorlane::RgbaImage out;
-    out.width = o.nine_dot ? 720 : 640;
-    out.height = static_cast<int>(rows) * row_pixels;
-    out.pixels.assign(
-        static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4, 0);
-    vorlane::RgbaImage page;
-    for (std::size_t first = 0; first < rows; first += page_rows) {
-        auto text = machine.memory.text_memory();
-        std::fill(text.begin(), text.end(), 0);
-        const std::size_t count = std::min<std::size_t>(page_rows, rows - first);
-        std::copy_n(cells.begin() + static_cast<std::ptrdiff_t>(first * row_bytes),
-                    count * row_bytes, text.begin());
-        vorlane::VideoState state = machine.vga.snapshot();
-        state.machine_us = 0; // the visible phase of blinking cells
-        vorlane::render_frame(state, page);
-        const std::size_t bytes = count * row_pixels * static_cast<std::size_t>(out.width) * 4;
-        std::copy_n(page.pixels.begin(), bytes,
-                    out.pixels.begin() +
-                        static_cast<std::ptrdiff_t>(first * row_pixels *
-                                                    static_cast<std::size_t>(out.width) * 4));
+    vorlane::CellImage image;
+    image.ice_colours = !o.blink;
+    for (std::size_t at = 0; at + row_bytes <= cells.size(); at += row_bytes) {
+        vorlane::CellRow row{};
+        std::copy_n(cells.begin() + static_cast<std::ptrdiff_t>(at), row_bytes, row.begin());
+        image.rows.push_back(row);
     }
-    return out;
+    return vorlane::render_cells(image, {},
+                                 o.nine_dot ? vorlane::CellWidth::nine : vorlane::CellWidth::eight);
 }
 
 vorlane::RgbaImage halve(const vorlane::RgbaImage& in) {
