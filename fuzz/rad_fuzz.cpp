@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <span>
 
-#include "formats/rad_reader.h"
 #include "platform/module_player.h"
 #include "platform/opl2.h"
+#include "platform/rad_reader.h"
 
 namespace {
 

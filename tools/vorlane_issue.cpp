@@ -30,6 +30,7 @@
 #include "formats/ansi.h"
 #include "formats/article_file.h"
 #include "formats/cell_render.h"
+#include "formats/issue_files.h"
 #include "formats/issue_text.h"
 #include "issue/music_commands.h"
 #include "issue/preview.h"
@@ -276,18 +277,18 @@ std::vector<vorlane::IssueProblem> check_sources(const fs::path& dir) {
 int check(const fs::path& dir) {
     std::vector<vorlane::IssueProblem> problems;
     bool looked = false;
-    if (fs::exists(dir / "vorlane.001")) {
+    if (fs::exists(dir / vorlane::article_file_name)) {
         looked = true;
-        if (const auto article = read_bytes(dir / "vorlane.001")) {
+        if (const auto article = read_bytes(dir / vorlane::article_file_name)) {
             const auto text = unpack(*article);
             const auto found =
                 vorlane::check_working_copy(std::string(text->begin(), text->end()), "vorlane.001");
             problems.insert(problems.end(), found.begin(), found.end());
         }
     }
-    if (fs::exists(dir / "vorlane.002")) {
+    if (fs::exists(dir / vorlane::gallery_file_name)) {
         looked = true;
-        const auto size = fs::file_size(dir / "vorlane.002");
+        const auto size = fs::file_size(dir / vorlane::gallery_file_name);
         if (size != vorlane::gallery_file_bytes) {
             problems.push_back(
                 {"vorlane.002", "the gallery is " + std::to_string(size) + " bytes, not 273920"});
@@ -429,7 +430,7 @@ int main(int argc, char** argv) {
         }
         std::error_code ec;
         fs::create_directories(output, ec);
-        if (!write_bytes(fs::path(output) / "vorlane.001", pack(*text, masked))) {
+        if (!write_bytes(fs::path(output) / vorlane::article_file_name, pack(*text, masked))) {
             return 1;
         }
         // The gallery comes with its ten pieces; while some are still missing the
@@ -440,7 +441,7 @@ int main(int argc, char** argv) {
                         art.size(), (fs::path(issue_dir) / "gallery").c_str());
             return 0;
         }
-        return gallery(art, (fs::path(output) / "vorlane.002").string(), false, false);
+        return gallery(art, (fs::path(output) / vorlane::gallery_file_name).string(), false, false);
     }
     return 2;
 }

@@ -7,7 +7,8 @@
 #include <numeric>
 #include <string>
 
-#include "menus/menu_common.h"
+#include "common/text_screen.h"
+#include "formats/issue_files.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/heap.h"
@@ -15,7 +16,6 @@
 #include "screen/palette.h"
 #include "screen/pipe.h"
 #include "screen/primitives.h"
-#include "screen/text_screen.h"
 
 namespace vorlane {
 

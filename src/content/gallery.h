@@ -7,7 +7,6 @@
 
 namespace vorlane {
 
-inline constexpr std::string_view gallery_file_name = "vorlane.002";
 inline constexpr std::array<std::uint16_t, 10> GalleryRows{252, 134, 193, 182, 154,
                                                            211, 247, 111, 123, 105};
 inline constexpr std::uint32_t gallery_row_bytes = 160;

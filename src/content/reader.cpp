@@ -7,20 +7,19 @@
 #include <algorithm>
 #include <string>
 
+#include "common/settings.h"
 #include "content/headers.h"
+#include "content/help_screen.h"
 #include "content/sections.h"
 #include "data/screen_bank.h"
 #include "idle/clock.h"
 #include "idle/savers.h"
-#include "menus/menu_common.h"
-#include "menus/menus.h"
 #include "platform/console.h"
 #include "platform/pc.h"
 #include "screen/palette.h"
 #include "screen/pipe.h"
 #include "screen/primitives.h"
 #include "settings/options_menu.h"
-#include "settings/settings.h"
 
 namespace vorlane {
 

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <string>
 
+#include "formats/issue_files.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
-#include "startup/services.h"
 
 namespace vorlane {
 

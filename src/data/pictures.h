@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "screen/text_screen.h"
+#include "common/text_screen.h"
 
 namespace vorlane {
 

@@ -5,8 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
-#include "screen/text_screen.h"
+#include "common/text_screen.h"
 
 namespace vorlane {
 
@@ -24,5 +25,9 @@ inline constexpr int pack_reviews = 7;
 inline constexpr int hidden_picture = 8;
 inline constexpr int top_ten = 9;
 } // namespace screen_index
+
+// The magazine's title line, under the end screen and the setup screen.
+inline constexpr std::string_view magazine_title =
+    "|08[|09v      o      r      l      a      n      e       |10e|02mag |07v|151.0a|08]|07 ";
 
 } // namespace vorlane

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/rad_reader.h"
+#include "platform/rad_reader.h"
 
 namespace vorlane {
 

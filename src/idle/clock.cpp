@@ -1,10 +1,10 @@
 #include "idle/clock.h"
 
+#include "common/settings.h"
 #include "idle/savers.h"
 #include "platform/console.h"
 #include "platform/pc.h"
 #include "screen/pipe.h"
-#include "settings/settings.h"
 
 namespace vorlane {
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "common/run_flags.h"
+#include "common/settings.h"
 #include "data/pictures.h"
 #include "data/screen_bank.h"
 #include "music/music.h"
@@ -14,8 +16,6 @@
 #include "screen/palette.h"
 #include "screen/pipe.h"
 #include "screen/primitives.h"
-#include "settings/settings.h"
-#include "startup/run_flags.h"
 
 namespace vorlane {
 

@@ -3,6 +3,8 @@
 // background, list position, bar, clock row, help page and transitions.
 #include <string>
 
+#include "common/settings.h"
+#include "content/help_screen.h"
 #include "content/reader.h"
 #include "data/menu_entries.h"
 #include "data/screen_bank.h"
@@ -15,7 +17,6 @@
 #include "screen/pipe.h"
 #include "screen/primitives.h"
 #include "settings/options_menu.h"
-#include "settings/settings.h"
 
 namespace vorlane {
 

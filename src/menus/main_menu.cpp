@@ -6,6 +6,8 @@
 #include <array>
 #include <string_view>
 
+#include "common/settings.h"
+#include "content/help_screen.h"
 #include "content/reader.h"
 #include "data/screen_bank.h"
 #include "idle/clock.h"
@@ -17,7 +19,6 @@
 #include "screen/pipe.h"
 #include "screen/primitives.h"
 #include "settings/options_menu.h"
-#include "settings/settings.h"
 
 namespace vorlane {
 

@@ -18,33 +18,8 @@ constexpr int clock_blanks = 21;
 
 } // namespace
 
-MenuKey read_menu_key() {
-    const auto first = static_cast<std::uint8_t>(readkey());
-    if (first != 0) {
-        return {first, false};
-    }
-    return {static_cast<std::uint8_t>(readkey()), true};
-}
-
 bool opens_quick_help(std::uint8_t code) {
     return code == key_code::backquote || code == key_code::tilde;
-}
-
-HeapBlock save_display_block() {
-    HeapBlock block = heap_get(static_cast<std::uint32_t>(text_screen_bytes));
-    const TextScreen shown = read_display();
-    std::copy(shown.begin(), shown.end(), block.bytes().begin());
-    return block;
-}
-
-TextScreen block_screen(const HeapBlock& block) {
-    TextScreen screen{};
-    std::copy_n(block.bytes().begin(), screen.size(), screen.begin());
-    return screen;
-}
-
-void restore_display_block(const HeapBlock& block) {
-    write_display(block_screen(block));
 }
 
 void blank_clock(int row) {

@@ -1,33 +1,18 @@
-// Pieces the menus share: the key read, the screen saves, the clock blanking,
-// the highlight bar and the whole-screen slides and scrolls.
+// Pieces the menus share: the quick-help keys, the clock blanking, the
+// highlight bar and the whole-screen slides and scrolls. (The key read and
+// the screen saves are the screen layer's, screen/primitives.h.)
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-#include "platform/heap.h"
+#include "common/text_screen.h"
 #include "screen/key_codes.h"
-#include "screen/text_screen.h"
+#include "screen/primitives.h"
 
 namespace vorlane {
 
-// One key as the menus read it: its code, and whether that is the second
-// code of an extended key (the arrows move a bar only then).
-struct MenuKey {
-    std::uint8_t code = key_code::none;
-    bool extended = false;
-};
-
-// Reads one key, both codes of an extended key, so no second code is left
-// behind for the next read.
-MenuKey read_menu_key();
-
 bool opens_quick_help(std::uint8_t code); // the backquote or the tilde
-
-// The display kept in a 4000-byte heap block while a sub-screen is up.
-HeapBlock save_display_block();
-TextScreen block_screen(const HeapBlock& block);
-void restore_display_block(const HeapBlock& block);
 
 // Blanks the clock at column 3 of `row`: 21 grey blanks over its text up to
 // the dot (its 22nd cell is a blank already).

@@ -1,9 +1,9 @@
-// The menus below the main menu, the quick help, the status line and the help pages.
+// The menus below the main menu, the quick help and the status line.
 #pragma once
 
 #include <cstdint>
 
-#include "screen/text_screen.h"
+#include "common/text_screen.h"
 
 namespace vorlane {
 
@@ -14,6 +14,5 @@ void list_menu(std::uint8_t mode); // 1 scene articles, 2 pack reviews
 void top_ten_menu();
 void draw_status_line(std::uint8_t mode);
 void quick_help(std::uint8_t& key);
-void show_help_screen(std::uint8_t kind);
 
 } // namespace vorlane

@@ -1,6 +1,7 @@
 // The top-ten menu: the ten selected ANSI screens and the summary of the
 // selection, on its own background. It waits on the keyboard alone: no
 // clock, no screen saver, no help or option keys.
+#include "common/settings.h"
 #include "content/gallery.h"
 #include "content/reader.h"
 #include "data/menu_entries.h"
@@ -11,7 +12,6 @@
 #include "screen/palette.h"
 #include "screen/pipe.h"
 #include "screen/primitives.h"
-#include "settings/settings.h"
 
 namespace vorlane {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "common/settings.h"
 #include "data/song_bank.h"
 #include "platform/module_player.h"
 #include "platform/pc.h"
-#include "settings/settings.h"
 
 namespace vorlane {
 

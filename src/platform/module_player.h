@@ -17,7 +17,7 @@
 #include <functional>
 #include <span>
 
-#include "formats/rad_reader.h"
+#include "platform/rad_reader.h"
 
 namespace vorlane {
 

@@ -2,11 +2,11 @@
 // BIOS, and the switch to 8-dot character cells straight through the ports.
 #include "screen/fonts.h"
 
+#include "common/settings.h"
 #include "data/font_bank.h"
 #include "platform/pc.h"
 #include "platform/registers.h"
 #include "platform/vga.h"
-#include "settings/settings.h"
 
 namespace vorlane {
 

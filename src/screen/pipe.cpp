@@ -6,10 +6,10 @@
 
 #include <cstddef>
 
+#include "common/text_screen.h"
 #include "platform/console.h"
 #include "platform/memory.h"
 #include "platform/pc.h"
-#include "screen/text_screen.h"
 
 namespace vorlane {
 

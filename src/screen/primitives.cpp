@@ -10,6 +10,7 @@
 #include <span>
 
 #include "platform/console.h"
+#include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "platform/pc.h"
@@ -276,6 +277,31 @@ TextScreen read_display() {
 
 void write_display(const TextScreen& screen) {
     std::copy(screen.begin(), screen.end(), display().begin());
+}
+
+MenuKey read_menu_key() {
+    const auto first = static_cast<std::uint8_t>(readkey());
+    if (first != 0) {
+        return {first, false};
+    }
+    return {static_cast<std::uint8_t>(readkey()), true};
+}
+
+HeapBlock save_display_block() {
+    HeapBlock block = heap_get(static_cast<std::uint32_t>(text_screen_bytes));
+    const TextScreen shown = read_display();
+    std::copy(shown.begin(), shown.end(), block.bytes().begin());
+    return block;
+}
+
+TextScreen block_screen(const HeapBlock& block) {
+    TextScreen screen{};
+    std::copy_n(block.bytes().begin(), screen.size(), screen.begin());
+    return screen;
+}
+
+void restore_display_block(const HeapBlock& block) {
+    write_display(block_screen(block));
 }
 
 } // namespace vorlane

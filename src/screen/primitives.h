@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-#include "screen/text_screen.h"
+#include "common/text_screen.h"
+#include "platform/heap.h"
+#include "screen/key_codes.h"
 
 namespace vorlane {
 
@@ -32,5 +34,22 @@ void reveal_columns_random(const TextScreen& source, unsigned delay_ms);
 // The display (B800h:0000) as a TextScreen, and whole-screen copies.
 TextScreen read_display();
 void write_display(const TextScreen& screen);
+
+// The display kept in a 4000-byte heap block while a sub-screen is up.
+HeapBlock save_display_block();
+TextScreen block_screen(const HeapBlock& block);
+void restore_display_block(const HeapBlock& block);
+
+// One key as the menus, the reader and the gallery read it: its code, and
+// whether that is the second code of an extended key (the arrows move a bar
+// only then).
+struct MenuKey {
+    std::uint8_t code = key_code::none;
+    bool extended = false;
+};
+
+// Reads one key, both codes of an extended key, so no second code is left
+// behind for the next read.
+MenuKey read_menu_key();
 
 } // namespace vorlane

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/run_flags.h"
+#include "common/settings.h"
 #include "idle/clock.h"
 #include "music/music.h"
 #include "platform/console.h"
@@ -13,10 +15,7 @@
 #include "screen/palette.h"
 #include "screen/pipe.h"
 #include "screen/primitives.h"
-#include "settings/settings.h"
 #include "settings/settings_file.h"
-#include "startup/run_flags.h"
-#include "startup/services.h"
 
 namespace vorlane {
 

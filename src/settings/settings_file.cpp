@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "common/files.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "screen/fonts.h"
-#include "startup/services.h"
 
 namespace vorlane {
 

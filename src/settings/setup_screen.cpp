@@ -1,13 +1,13 @@
 #include "settings/setup_screen.h"
 
 #include "data/pictures.h"
+#include "data/screen_bank.h"
 #include "platform/console.h"
 #include "platform/pc.h"
 #include "screen/pipe.h"
 #include "screen/primitives.h"
 #include "settings/options_menu.h"
 #include "settings/settings_file.h"
-#include "startup/services.h"
 
 namespace vorlane {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
+#include "common/run_flags.h"
 #include "platform/console.h"
 #include "platform/pc.h"
 #include "screen/pipe.h"
-#include "startup/run_flags.h"
 
 namespace vorlane {
 

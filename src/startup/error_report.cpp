@@ -4,11 +4,11 @@
 #include <string>
 #include <utility>
 
+#include "common/files.h"
 #include "platform/console.h"
 #include "platform/pc.h"
 #include "screen/pipe.h"
 #include "screen/primitives.h"
-#include "startup/services.h"
 
 #ifndef VORLANE_CONTACT_ADDRESS
 #error "VORLANE_CONTACT_ADDRESS is set by the build"

@@ -2,6 +2,10 @@
 
 #include <string>
 
+#include "common/files.h"
+#include "common/run_flags.h"
+#include "common/settings.h"
+#include "formats/issue_files.h"
 #include "idle/intro.h"
 #include "menus/main_menu.h"
 #include "music/music.h"
@@ -11,12 +15,10 @@
 #include "screen/palette.h"
 #include "screen/pipe.h"
 #include "screen/primitives.h"
-#include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "settings/setup_screen.h"
 #include "startup/environment.h"
 #include "startup/error_report.h"
-#include "startup/run_flags.h"
 #include "startup/services.h"
 #include "startup/unscramble.h"
 

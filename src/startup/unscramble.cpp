@@ -3,10 +3,11 @@
 #include <array>
 #include <string_view>
 
+#include "common/files.h"
+#include "formats/issue_files.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
-#include "startup/services.h"
 
 namespace vorlane {
 

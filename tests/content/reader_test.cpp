@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "common/settings.h"
 #include "content/reader.h"
 #include "data/screen_bank.h"
 #include "screen/palette.h"
-#include "settings/settings.h"
 #include "startup/services.h"
 #include "support/content_run.h"
 #include "support/magazine_run.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "content/sections.h"
+#include "formats/issue_files.h"
 #include "platform/console.h"
 #include "startup/error_report.h"
-#include "startup/services.h"
 #include "support/magazine_run.h"
 #include "support/page_checks.h"
 

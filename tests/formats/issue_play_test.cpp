@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "data/song_bank.h"
-#include "formats/rad_reader.h"
 #include "music/music_support.h"
+#include "platform/rad_reader.h"
 #include "support/magazine_run.h"
 
 namespace vorlane {

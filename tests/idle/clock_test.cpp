@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "common/settings.h"
 #include "idle/clock.h"
 #include "platform/console.h"
-#include "settings/settings.h"
 #include "support/magazine_run.h"
 #include "support/page_checks.h"
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "common/settings.h"
 #include "idle/savers.h"
 #include "platform/console.h"
 #include "platform/pc.h"
 #include "screen/primitives.h"
-#include "settings/settings.h"
 #include "support/magazine_run.h"
 
 namespace vorlane {

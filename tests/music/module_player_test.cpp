@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/settings.h"
 #include "data/song_bank.h"
 #include "music/music.h"
 #include "music/music_support.h"
@@ -19,7 +20,6 @@
 #include "platform/pc.h"
 #include "platform/real_time_host.h"
 #include "platform/runner.h"
-#include "settings/settings.h"
 #include "startup/error_report.h"
 #include "support/magazine_run.h"
 

@@ -10,14 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "common/run_flags.h"
+#include "common/settings.h"
 #include "idle/savers.h"
 #include "music/music.h"
 #include "screen/fonts.h"
 #include "settings/options_menu.h"
-#include "settings/settings.h"
 #include "settings/settings_file.h"
-#include "startup/run_flags.h"
-#include "startup/services.h"
 #include "support/magazine_run.h"
 
 namespace vorlane {

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "common/settings.h"
 #include "data/font_bank.h"
 #include "platform/machine.h"
 #include "screen_test_support.h"
-#include "settings/settings.h"
 
 namespace vorlane {
 namespace {

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "common/text_screen.h"
 #include "platform/host.h"
 #include "platform/io_bus.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
-#include "screen/text_screen.h"
 
 namespace vorlane::testing {
 

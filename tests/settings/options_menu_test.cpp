@@ -6,11 +6,11 @@
 #include <regex>
 #include <string>
 
+#include "common/settings.h"
 #include "screen/fonts.h"
 #include "screen/pipe.h"
 #include "screen/primitives.h"
 #include "settings/options_menu.h"
-#include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "support/magazine_run.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/settings.h"
+#include "common/settings.h"
 #include "settings/settings_file.h"
 #include "startup/error_report.h"
 #include "support/magazine_run.h"

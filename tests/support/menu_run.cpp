@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "content/gallery.h"
+#include "formats/issue_files.h"
 #include "formats/issue_text.h"
 #include "menus/main_menu.h"
 #include "platform/console.h"

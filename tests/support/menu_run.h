@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/text_screen.h"
-#include "settings/settings.h"
+#include "common/settings.h"
+#include "common/text_screen.h"
 #include "support/magazine_run.h"
 
 namespace vorlane::testing {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "common/text_screen.h"
 #include "frontends/headless/dumps.h"
 #include "platform/machine.h"
-#include "screen/text_screen.h"
 
 namespace vorlane::testing {
 

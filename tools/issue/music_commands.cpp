@@ -6,9 +6,9 @@
 #include <span>
 
 #include "data/song_bank.h"
-#include "formats/rad_reader.h"
 #include "platform/module_player.h"
 #include "platform/opl2.h"
+#include "platform/rad_reader.h"
 #include "playback.h"
 #include "stop_signals.h"
 

@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "formats/rad_reader.h"
 #include "frontends/headless/wav.h"
 #include "platform/opl2.h"
+#include "platform/rad_reader.h"
 #include "stop_signals.h"
 
 namespace vorlane::issue_tool {

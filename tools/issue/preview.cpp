@@ -9,7 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "settings/settings.h"
+#include "common/settings.h"
+#include "formats/issue_files.h"
 #include "settings/settings_file.h"
 #include "stop_signals.h"
 
@@ -23,7 +24,6 @@ namespace fs = std::filesystem;
 
 constexpr int failed_status = 1;
 constexpr int usage_status = 2;
-constexpr const char* settings_name = "vorlane.ini";
 
 // A folder of its own under the temporary directory, removed with
 // everything in it when this goes.
@@ -93,8 +93,9 @@ int run_program(const fs::path& program, const std::vector<std::string>& argumen
 // file when it has one, else the magazine's defaults, so that the preview
 // opens on the issue and not on the first run's setup screen.
 std::vector<std::uint8_t> preview_settings(const fs::path& issue_dir, const ToolFiles& files) {
-    if (fs::exists(issue_dir / settings_name)) {
-        return files.read(issue_dir / settings_name).value_or(std::vector<std::uint8_t>{});
+    if (fs::exists(issue_dir / vorlane::settings_file_name)) {
+        return files.read(issue_dir / vorlane::settings_file_name)
+            .value_or(std::vector<std::uint8_t>{});
     }
     set_default_settings();
     std::vector<std::uint8_t> text;
@@ -178,7 +179,8 @@ int PreviewCommand::preview(const CheckSources& check, const ToolFiles& files) c
     if (built != 0) {
         return built;
     }
-    if (!files.write(folder.path() / settings_name, preview_settings(issue_dir, files))) {
+    if (!files.write(folder.path() / vorlane::settings_file_name,
+                     preview_settings(issue_dir, files))) {
         return failed_status;
     }
     std::vector<std::string> arguments{"--dir", folder.path().string()};

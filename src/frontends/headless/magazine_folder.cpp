@@ -1,8 +1,11 @@
 #include "frontends/headless/magazine_folder.h"
 
 #include <array>
+#include <string_view>
 #include <system_error>
 #include <unistd.h>
+
+#include "formats/issue_files.h"
 
 namespace vorlane {
 
@@ -10,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::array<const char*, 2> issue_files = {article_file_name, gallery_file_name};
+constexpr std::array<std::string_view, 2> issue_files = {article_file_name, gallery_file_name};
 
 bool holds_issue(const fs::path& folder) {
     std::error_code ec;
@@ -73,7 +76,7 @@ FolderPlan plan_magazine_folder(const fs::path& start, const std::optional<fs::p
         plan.kind = FolderPlan::Kind::user_folder;
         plan.folder = *user;
         if (installed) {
-            for (const char* name : issue_files) {
+            for (const std::string_view name : issue_files) {
                 plan.copy_needed =
                     plan.copy_needed || (!present(*user / name) && present(*installed / name));
             }
@@ -95,7 +98,7 @@ bool prepare_user_folder(const FolderPlan& plan, std::string& error) {
         error = "cannot make " + shown(plan.folder) + ": " + ec.message();
         return false;
     }
-    for (const char* name : issue_files) {
+    for (const std::string_view name : issue_files) {
         const fs::path from = *plan.installed / name;
         const fs::path to = plan.folder / name;
         if (present(to) || !present(from)) {

@@ -18,10 +18,6 @@
 
 namespace vorlane {
 
-// The issue's two files, as the magazine names them.
-inline constexpr const char* article_file_name = "vorlane.001";
-inline constexpr const char* gallery_file_name = "vorlane.002";
-
 // Where the installed issue is, found from the program's own path: in
 // ../share/vorlane from the program's folder (PREFIX/bin/vorlane finds
 // PREFIX/share/vorlane, whatever the prefix, also in an unpacked package;

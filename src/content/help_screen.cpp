@@ -1,10 +1,10 @@
 // The F1 help pages: a built-in page opened from the middle outwards over the
 // menu or reader, closed from the edges inwards on any key.
+#include "content/help_screen.h"
+
 #include <string>
 
 #include "data/screen_bank.h"
-#include "menus/menu_common.h"
-#include "menus/menus.h"
 #include "platform/console.h"
 #include "screen/pipe.h"
 #include "screen/primitives.h"

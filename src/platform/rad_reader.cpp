@@ -1,4 +1,4 @@
-#include "formats/rad_reader.h"
+#include "platform/rad_reader.h"
 
 #include <algorithm>
 

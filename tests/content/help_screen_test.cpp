@@ -3,6 +3,7 @@
 // are dropped, and the screen given back.
 #include <gtest/gtest.h>
 
+#include "content/help_screen.h"
 #include "data/screen_bank.h"
 #include "menus/menus.h"
 #include "platform/console.h"

@@ -1,4 +1,4 @@
-#include "settings/settings.h"
+#include "common/settings.h"
 
 namespace vorlane {
 
