@@ -44,20 +44,6 @@ std::uint8_t rounded_sine(double amplitude, int i, int period) {
     return static_cast<std::uint8_t>(std::lround(v) + 50);
 }
 
-// The display kept in a heap block while a saver runs.
-HeapBlock save_display() {
-    HeapBlock block = heap_get(static_cast<std::uint32_t>(text_screen_bytes));
-    const TextScreen shown = read_display();
-    std::copy(shown.begin(), shown.end(), block.bytes().begin());
-    return block;
-}
-
-void restore_display(const HeapBlock& block) {
-    TextScreen screen{};
-    std::copy_n(block.bytes().begin(), screen.size(), screen.begin());
-    write_display(screen);
-}
-
 void blank_clock_row() {
     gotoxy(1, 25);
     write_pipe("|07                     ");
@@ -128,7 +114,7 @@ int animation_image(int step) {
 
 void run_sine_dot_saver(bool started_by_key) {
     trace_event("saver sine-dot start");
-    const HeapBlock saved = save_display();
+    const HeapBlock saved = save_display_block();
     if (started_by_key) {
         flush_bios_keyboard();
     }
@@ -153,14 +139,14 @@ void run_sine_dot_saver(bool started_by_key) {
     apply_font_setting();
     set_8_dot_mode();
     discard_keys();
-    restore_display(saved);
+    restore_display_block(saved);
     trace_event("saver sine-dot end");
 }
 
 void show_hidden_picture() {
     trace_event("saver hidden picture start");
     blank_clock_row();
-    const HeapBlock saved = save_display();
+    const HeapBlock saved = save_display_block();
     const TextScreen transition = read_display();
     discard_keys();
     reveal_columns_random(ScreenBank[screen_index::hidden_picture], reveal_delay_ms);
@@ -171,7 +157,7 @@ void show_hidden_picture() {
     discard_keys();
     reveal_columns_random(transition, reveal_delay_ms);
     discard_keys();
-    restore_display(saved);
+    restore_display_block(saved);
     discard_keys();
     trace_event("saver hidden picture end");
 }
@@ -190,7 +176,7 @@ void play_animation() {
 void run_animated_saver() {
     trace_event("saver animated start");
     blank_clock_row();
-    const HeapBlock saved = save_display();
+    const HeapBlock saved = save_display_block();
     const TextScreen transition = read_display();
     discard_keys();
     reveal_columns_random(AnimationFrames[0], reveal_delay_ms);
@@ -206,7 +192,7 @@ void run_animated_saver() {
     if (music_may_play()) {
         start_song();
     }
-    restore_display(saved);
+    restore_display_block(saved);
     discard_keys();
     trace_event("saver animated end");
 }

@@ -45,6 +45,15 @@ void sound_for(int ms) {
     chip->generate(samples.data(), samples.size());
 }
 
+std::array<std::uint8_t, 256> chip_registers() {
+    std::array<std::uint8_t, 256> values{};
+    for (int reg = 0; reg < 256; ++reg) {
+        values[static_cast<std::size_t>(reg)] =
+            chip->register_value(static_cast<std::uint8_t>(reg));
+    }
+    return values;
+}
+
 bool any_key_down() {
     for (int reg = 0xB0; reg <= 0xB8; ++reg) {
         if ((chip->register_value(static_cast<std::uint8_t>(reg)) & 0x20) != 0) {
@@ -226,18 +235,9 @@ void play_then_stop() {
     keys_while_playing = any_key_down();
     stop_music();
     keys_after_stop = any_key_down();
-    std::array<std::uint8_t, 256> before{};
-    for (int reg = 0; reg < 256; ++reg) {
-        before[static_cast<std::size_t>(reg)] =
-            chip->register_value(static_cast<std::uint8_t>(reg));
-    }
+    const auto before = chip_registers();
     sound_for(500);
-    registers_moved_after_stop = false;
-    for (int reg = 0; reg < 256; ++reg) {
-        registers_moved_after_stop =
-            registers_moved_after_stop || before[static_cast<std::size_t>(reg)] !=
-                                              chip->register_value(static_cast<std::uint8_t>(reg));
-    }
+    registers_moved_after_stop = chip_registers() != before;
 }
 
 TEST(StopMusic, SilencesTheChipAndTheTicksStayQuiet) {
@@ -262,19 +262,10 @@ void play_then_lose_the_chip() {
     sound_for(1000);
     machine().adlib.chip = nullptr;
     machine().adlib.sink = nullptr;
-    std::array<std::uint8_t, 256> before{};
-    for (int reg = 0; reg < 256; ++reg) {
-        before[static_cast<std::size_t>(reg)] =
-            chip->register_value(static_cast<std::uint8_t>(reg));
-    }
+    const auto before = chip_registers();
     stop_music();
     play_module(song_bank_module(3));
-    detached_chip_written = false;
-    for (int reg = 0; reg < 256; ++reg) {
-        detached_chip_written =
-            detached_chip_written || before[static_cast<std::size_t>(reg)] !=
-                                         chip->register_value(static_cast<std::uint8_t>(reg));
-    }
+    detached_chip_written = chip_registers() != before;
 }
 
 TEST(StopMusic, AChipTheFrontEndTookAwayIsNotWrittenAgain) {
@@ -297,10 +288,7 @@ void play_twice() {
     sound_for(3000); // whole ticks: the next sample begins with a tick
     play_module(song_bank_module(4));
     sound_for(1);
-    for (int reg = 0; reg < 256; ++reg) {
-        restarted[static_cast<std::size_t>(reg)] =
-            chip->register_value(static_cast<std::uint8_t>(reg));
-    }
+    restarted = chip_registers();
 }
 
 TEST(PlayModule, StartsTheModuleFromItsBeginningEvenWhileItPlays) {
