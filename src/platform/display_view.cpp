@@ -20,12 +20,6 @@ DisplayMode mode_of(const VideoState& state) {
     return state.attribute.graphics ? DisplayMode::graphics : DisplayMode::text;
 }
 
-std::array<std::uint8_t, 3> text_colour(const VideoState& state, std::uint8_t colour) {
-    const auto& entry = state.dac[state.attribute.dac_index(colour) & state.pel_mask];
-    return {dac_to_8bit(entry[0] & 0x3F), dac_to_8bit(entry[1] & 0x3F),
-            dac_to_8bit(entry[2] & 0x3F)};
-}
-
 CursorView cursor_of(const Crtc& crtc, const DisplayView& view) {
     CursorView c;
     c.cell = static_cast<std::uint16_t>(crtc.cursor_location % text_memory_cells);
@@ -95,6 +89,12 @@ std::optional<std::size_t> known_font_index(std::span<const std::uint8_t> glyphs
     return std::nullopt;
 }
 
+std::array<std::uint8_t, 3> shown_colour(const VideoState& state, std::uint8_t dac_index) {
+    const auto& entry = state.dac[dac_index & state.pel_mask];
+    return {dac_to_8bit(entry[0] & 0x3F), dac_to_8bit(entry[1] & 0x3F),
+            dac_to_8bit(entry[2] & 0x3F)};
+}
+
 DisplayView decode_display(const VideoState& state, KnownFonts known) {
     const Crtc& crtc = state.crtc;
     DisplayView view;
@@ -110,7 +110,7 @@ DisplayView decode_display(const VideoState& state, KnownFonts known) {
     view.line_graphics = state.attribute.line_graphics;
     view.blink_enabled = state.attribute.blink;
     for (std::uint8_t c = 0; c < view.text_colours.size(); ++c) {
-        view.text_colours[c] = text_colour(state, c);
+        view.text_colours[c] = shown_colour(state, state.attribute.dac_index(c));
     }
     view.cursor = cursor_of(crtc, view);
     if (view.mode == DisplayMode::text) {

@@ -96,6 +96,9 @@ struct DisplayView {
     bool operator==(const DisplayView&) const = default;
 };
 
+// The colour a DAC index shows through the pel mask, as 8-bit red, green, blue.
+std::array<std::uint8_t, 3> shown_colour(const VideoState& state, std::uint8_t dac_index);
+
 // The picture of `state` at the frame of its machine_us. `known` names the
 // font; without it `font` stays empty.
 DisplayView decode_display(const VideoState& state, KnownFonts known = {});

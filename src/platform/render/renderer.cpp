@@ -21,9 +21,8 @@ Pixel pack(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 }
 
 Pixel dac_colour(const VideoState& state, std::uint8_t index) {
-    const auto& entry = state.dac[index & state.pel_mask];
-    return pack(dac_to_8bit(entry[0] & 0x3F), dac_to_8bit(entry[1] & 0x3F),
-                dac_to_8bit(entry[2] & 0x3F));
+    const auto rgb = shown_colour(state, index);
+    return pack(rgb[0], rgb[1], rgb[2]);
 }
 
 // For each glyph row byte, eight all-ones or all-zero masks, leftmost pixel
