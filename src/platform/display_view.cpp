@@ -50,8 +50,8 @@ void scan_shown_cells(const VideoState& state, DisplayView& view) {
                (view.cursor.on_screen || !look_for_cursor);
     };
     for (std::size_t row = 0; row < static_cast<std::size_t>(view.rows_shown) && !done(); ++row) {
+        std::size_t cell = shown_cell(view, row, 0);
         for (std::size_t column = 0; column < text_columns; ++column) {
-            const std::size_t cell = shown_cell(view, row, column);
             if (look_for_blink && (state.text[cell * 2 + 1] & attribute_blink_bit) != 0) {
                 view.blinking_cells = true;
             }
@@ -59,6 +59,9 @@ void scan_shown_cells(const VideoState& state, DisplayView& view) {
                 view.cursor.on_screen = true;
                 view.cursor.row = static_cast<int>(row);
                 view.cursor.column = static_cast<int>(column);
+            }
+            if (++cell == text_memory_cells) {
+                cell = 0;
             }
         }
     }
@@ -87,12 +90,6 @@ std::optional<std::size_t> known_font_index(std::span<const std::uint8_t> glyphs
         }
     }
     return std::nullopt;
-}
-
-std::array<std::uint8_t, 3> shown_colour(const VideoState& state, std::uint8_t dac_index) {
-    const auto& entry = state.dac[dac_index & state.pel_mask];
-    return {dac_to_8bit(entry[0] & 0x3F), dac_to_8bit(entry[1] & 0x3F),
-            dac_to_8bit(entry[2] & 0x3F)};
 }
 
 DisplayView decode_display(const VideoState& state, KnownFonts known) {

@@ -97,7 +97,11 @@ struct DisplayView {
 };
 
 // The colour a DAC index shows through the pel mask, as 8-bit red, green, blue.
-std::array<std::uint8_t, 3> shown_colour(const VideoState& state, std::uint8_t dac_index);
+inline std::array<std::uint8_t, 3> shown_colour(const VideoState& state, std::uint8_t dac_index) {
+    const auto& entry = state.dac[dac_index & state.pel_mask];
+    return {dac_to_8bit(entry[0] & 0x3F), dac_to_8bit(entry[1] & 0x3F),
+            dac_to_8bit(entry[2] & 0x3F)};
+}
 
 // The picture of `state` at the frame of its machine_us. `known` names the
 // font; without it `font` stays empty.

@@ -75,7 +75,12 @@ void draw_text(const VideoState& state, const DisplayView& view, RgbaImage& imag
         const auto& rgb = view.text_colours[c];
         colours[c] = pack(rgb[0], rgb[1], rgb[2]);
     }
-    const CursorView& cursor = view.cursor;
+    // Kept in locals: the pixel writes below might alias the view's fields.
+    const int cell_width = view.cell_width;
+    const int cell_height = view.cell_height;
+    const int preset = view.preset_row_scan;
+    const int cursor_first = view.cursor.start_line;
+    const int cursor_last = view.cursor.last_line;
     std::array<CellPaint, text_columns> cells;
     std::array<Pixel, text_columns * 9> line_pixels{};
     const std::size_t width = static_cast<std::size_t>(image.width);
@@ -83,20 +88,20 @@ void draw_text(const VideoState& state, const DisplayView& view, RgbaImage& imag
     for (int y = 0; y < raster_lines; ++y) {
         // The preset row scan moves the picture up by that many lines; rows
         // below the 25th come in at the bottom.
-        const int scan = y + view.preset_row_scan;
-        const auto row = static_cast<std::size_t>(scan / view.cell_height);
-        const int line = scan % view.cell_height;
+        const int scan = y + preset;
+        const auto row = static_cast<std::size_t>(scan / cell_height);
+        const int line = scan % cell_height;
         if (row != painted_row) {
             paint_row(state, view, colours, row, cells);
             painted_row = row;
         }
-        const bool cursor_line = line >= cursor.start_line && line <= cursor.last_line;
+        const bool cursor_line = line >= cursor_first && line <= cursor_last;
         Pixel* out = line_pixels.data();
         for (const CellPaint& p : cells) {
             if (p.cursor && cursor_line) {
                 // The cursor covers its lines of the cell, all 8 or 9 dots.
-                std::fill(out, out + view.cell_width, p.foreground);
-                out += view.cell_width;
+                std::fill(out, out + cell_width, p.foreground);
+                out += cell_width;
                 continue;
             }
             const std::uint8_t bits = state.font[p.glyph + static_cast<std::size_t>(line)];
@@ -104,11 +109,11 @@ void draw_text(const VideoState& state, const DisplayView& view, RgbaImage& imag
             for (std::size_t i = 0; i < 8; ++i) {
                 out[i] = p.background ^ (p.difference & masks[i]);
             }
-            if (view.cell_width == 9) {
+            if (cell_width == 9) {
                 const bool ninth = p.ninth_repeats && (bits & 1) != 0;
                 out[8] = ninth ? p.background ^ p.difference : p.background;
             }
-            out += view.cell_width;
+            out += cell_width;
         }
         std::memcpy(image.pixels.data() + static_cast<std::size_t>(y) * width * 4,
                     line_pixels.data(), width * sizeof(Pixel));
