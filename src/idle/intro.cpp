@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/memory.h"
 #include "platform/pc.h"
+#include "platform/vga.h"
 #include "screen/palette.h"
 #include "screen/primitives.h"
 
@@ -16,9 +17,6 @@ namespace {
 constexpr std::uint16_t crtc_index_port = 0x3D4;
 constexpr std::uint16_t input_status_port = 0x3DA;
 constexpr std::uint16_t keyboard_data_port = 0x60;
-constexpr std::uint8_t crtc_start_address_high = 0x0C;
-constexpr std::uint8_t crtc_start_address_low = 0x0D;
-constexpr std::uint8_t crtc_preset_row_scan = 0x08;
 constexpr std::uint8_t vertical_retrace_bit = 0x08;
 constexpr std::uint8_t esc_make_code = 0x01;
 constexpr unsigned closing_pause_ms = 4000;
@@ -36,13 +34,13 @@ bool esc_held() {
 
 void set_scroll_position(std::uint16_t scan_lines) {
     const auto start = static_cast<std::uint16_t>((scan_lines / 16) * 80);
-    crtc_write(crtc_start_address_high, static_cast<std::uint8_t>(start >> 8));
-    crtc_write(crtc_start_address_low, static_cast<std::uint8_t>(start & 0xFF));
+    crtc_write(crtc_register::start_address_high, static_cast<std::uint8_t>(start >> 8));
+    crtc_write(crtc_register::start_address_low, static_cast<std::uint8_t>(start & 0xFF));
     // The start address is taken at the next frame; the preset row scan is
     // written during the retrace so that each step is shown whole.
     while ((port_in(input_status_port) & vertical_retrace_bit) == 0) {
     }
-    crtc_write(crtc_preset_row_scan, static_cast<std::uint8_t>(scan_lines % 16));
+    crtc_write(crtc_register::preset_row_scan, static_cast<std::uint8_t>(scan_lines % 16));
     while ((port_in(input_status_port) & vertical_retrace_bit) != 0) {
     }
 }
