@@ -223,10 +223,9 @@ class TerminalLoop {
 
     void handle_signals() {
         const TerminalSignals s = session_.take_signals();
-        if (s.hung_up) {
-            hang_up();
-        }
-        if (s.stop) {
+        // A hang-up ends the run as a stop does; whether the terminal is
+        // really gone shows when it is read or written.
+        if (s.hung_up || s.stop) {
             stop();
         }
         if (s.suspend && !session_.lost()) {
@@ -287,9 +286,7 @@ class TerminalLoop {
         return now + (blink ? std::chrono::microseconds(*blink) : idle_check);
     }
 
-    bool still() const {
-        return have_shown_ && shown_settled_ && host_.steps() == shown_step_;
-    }
+    bool still() const { return have_shown_ && shown_settled_ && host_.steps() == shown_step_; }
 
     void present(bool bell) {
         if (session_.lost()) {

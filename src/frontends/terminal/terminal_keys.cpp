@@ -75,7 +75,6 @@ inline constexpr std::array<PadCharacter, 17> PadCharacters = {{
 // the character it types with it on.
 namespace kitty {
 inline constexpr long pause = 57362;
-inline constexpr long pad_first = 57399; // KP_0; KP_1-KP_9 follow
 inline constexpr long left_shift = 57441;
 inline constexpr long left_control = 57442;
 inline constexpr long left_alt = 57443;

@@ -128,7 +128,7 @@ void on_signal(int signal) {
 // own end (a core dump, the sanitizer's report) as without the session.
 void on_crash(int signal) {
     give_terminal_back_now();
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
     sigaction(signal, &action, nullptr);
@@ -136,7 +136,7 @@ void on_crash(int signal) {
 }
 
 void install(int signal, void (*handler)(int), int flags) {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = flags;
@@ -336,10 +336,10 @@ void TerminalSession::use_kitty_keyboard() {
 void TerminalSession::suspend() {
     give_back();
     // Stopped here as the shell's job control expects; on with SIGCONT.
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
-    struct sigaction ours{};
+    struct sigaction ours {};
     sigaction(SIGTSTP, &action, &ours);
     raise(SIGTSTP);
     sigaction(SIGTSTP, &ours, nullptr);
