@@ -282,6 +282,39 @@ class TerminalInTmux : public ::testing::Test {
         FAIL() << "the pane did not change after " << key;
     }
 
+    // Runs vorlane in a pane, with its process id in a file, for signals:
+    // a job of an interactive shell, as a user would start it, so that a
+    // stop signal stops it (it is not in an orphaned process group).
+    bool start_for_signals(Tmux& tmux, const std::string& session, const std::string& folder) {
+        const std::string d = quoted(dir_.path().string());
+        const std::string inner = "echo $$ > " + folder + ".pid; exec " + quoted(VORLANE_BINARY) +
+                                  " --display terminal --dir " + folder;
+        const std::string job = "cd " + d + " && stty -a > " + folder + ".before; sh -c " +
+                                quoted(inner) + "; echo $? > " + folder + ".status; stty -a > " +
+                                folder + ".after";
+        if (!tmux.start(session, "exec bash --norc --noprofile -i")) {
+            return false;
+        }
+        tmux.keys(session, "-l " + quoted("sh -c " + quoted(job)));
+        tmux.keys(session, "Enter");
+        return true;
+    }
+
+    bool wait_for_alternate_screen(Tmux& tmux, const std::string& session, bool on) {
+        const Clock::time_point deadline = Clock::now() + screen_patience;
+        while (Clock::now() < deadline) {
+            if (tmux.alternate_screen(session) == on) {
+                return true;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+
+    void signal(const std::string& folder, const std::string& name) {
+        run("kill -" + name + " " + wait_for_file(folder + ".pid"));
+    }
+
     std::string wait_for_file(const std::string& name) {
         const Clock::time_point deadline = Clock::now() + screen_patience;
         while (Clock::now() < deadline) {
@@ -390,6 +423,46 @@ TEST_F(TerminalInTmux, CtrlCIsCtrlBreakAndGivesTheTerminalBack) {
     const std::vector<std::string> pane = tmux.text("break");
     ASSERT_FALSE(pane.empty());
     EXPECT_NE(pane[0].find("\u2584"), std::string::npos) << pane[0];
+}
+
+// Told to stop (SIGTERM, SIGHUP), suspended and continued, or crashed:
+// each time the terminal is given back as it was.
+TEST_F(TerminalInTmux, EveryWayOutGivesTheTerminalBack) {
+    Tmux tmux(dir_.path());
+    fs::copy(dir_ / "break", dir_ / "hangup", fs::copy_options::recursive);
+    fs::copy(dir_ / "break", dir_ / "crash", fs::copy_options::recursive);
+    ASSERT_TRUE(start_for_signals(tmux, "stop", "break"));
+    ASSERT_TRUE(wait_for_alternate_screen(tmux, "stop", true));
+
+    // Suspended: the shell gets its terminal back; continued: the magazine.
+    signal("break", "TSTP");
+    EXPECT_TRUE(wait_for_alternate_screen(tmux, "stop", false)) << "still in the magazine's screen";
+    const std::string tty = run("ps -o tty= -p " + wait_for_file("break.pid")).second;
+    if (!tty.empty() && tty != "?\n") {
+        EXPECT_EQ(run("stty -a -F /dev/" + lines(tty)[0]).second, read_file(dir_ / "break.before"))
+            << "the terminal's settings were not given back while stopped";
+    }
+    signal("break", "CONT");
+    EXPECT_TRUE(wait_for_alternate_screen(tmux, "stop", true)) << "not back after SIGCONT";
+
+    signal("break", "TERM");
+    EXPECT_EQ(wait_for_file("break.status"), "255\n");
+    EXPECT_FALSE(tmux.alternate_screen("stop"));
+    EXPECT_EQ(read_file(dir_ / "break.after"), read_file(dir_ / "break.before"));
+
+    ASSERT_TRUE(start_for_signals(tmux, "hangup", "hangup"));
+    ASSERT_TRUE(wait_for_alternate_screen(tmux, "hangup", true));
+    signal("hangup", "HUP");
+    EXPECT_EQ(wait_for_file("hangup.status"), "255\n");
+    EXPECT_FALSE(tmux.alternate_screen("hangup"));
+    EXPECT_EQ(read_file(dir_ / "hangup.after"), read_file(dir_ / "hangup.before"));
+
+    ASSERT_TRUE(start_for_signals(tmux, "crash", "crash"));
+    ASSERT_TRUE(wait_for_alternate_screen(tmux, "crash", true));
+    signal("crash", "SEGV");
+    EXPECT_NE(wait_for_file("crash.status"), "0\n");
+    EXPECT_FALSE(tmux.alternate_screen("crash"));
+    EXPECT_EQ(read_file(dir_ / "crash.after"), read_file(dir_ / "crash.before"));
 }
 
 } // namespace
