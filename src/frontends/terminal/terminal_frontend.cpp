@@ -49,6 +49,12 @@ constexpr auto stop_grace = std::chrono::seconds(1);
 constexpr int break_status = 255;
 // The longest the loop sleeps while nothing can change.
 constexpr auto idle_check = milliseconds(250);
+// A picture that has not changed for this many frames, while no key came,
+// is looked at only this often until it changes again: a menu that waits
+// for a key changes only its clock, whose seconds show as well a little
+// late.
+constexpr int quiet_frames_before_slowing = 4;
+constexpr auto quiet_period = milliseconds(100);
 constexpr std::size_t read_size = 4096;
 
 void name_this_thread(const char* name) {
@@ -155,13 +161,17 @@ class TerminalLoop {
             }
             const Clock::time_point now = Clock::now();
             if (now >= next_frame) {
-                present(bell.exchange(false));
-                next_frame = std::max(next_frame + frame_period, now);
+                const bool changed = present(bell.exchange(false));
+                quiet_frames_ = changed ? 0 : quiet_frames_ + 1;
+                const auto period =
+                    quiet_frames_ >= quiet_frames_before_slowing ? quiet_period : frame_period;
+                next_frame = std::max(next_frame + period, now);
                 next_frame = std::max(next_frame, idle_until(now));
             }
             if (look_soon_) {
                 next_frame = std::min(next_frame, now + frame_period);
                 look_soon_ = false;
+                quiet_frames_ = 0;
             }
         }
     }
@@ -288,9 +298,10 @@ class TerminalLoop {
 
     bool still() const { return have_shown_ && shown_settled_ && host_.steps() == shown_step_; }
 
-    void present(bool bell) {
+    // Draws the latest picture; true when the terminal was written.
+    bool present(bool bell) {
         if (session_.lost()) {
-            return;
+            return false;
         }
         if (still() && !dirty_) {
             // The machine has not moved since: only the blinking goes on.
@@ -303,7 +314,7 @@ class TerminalLoop {
             shown_step_ = capture.step;
             shown_settled_ = capture.settled;
         } else if (!have_shown_) {
-            return;
+            return false;
         }
         dirty_ = false;
         draw_terminal_picture(*shown_, columns_, rows_, frame_);
@@ -311,9 +322,11 @@ class TerminalLoop {
         if (bell) {
             bytes += '\a';
         }
-        if (!bytes.empty()) {
-            session_.write(bytes);
+        if (bytes.empty()) {
+            return false;
         }
+        session_.write(bytes);
+        return true;
     }
 
     Machine& machine_;
@@ -332,6 +345,7 @@ class TerminalLoop {
     bool shown_settled_ = false;
     bool dirty_ = true; // the terminal must be drawn even if the machine is still
     bool look_soon_ = false;
+    int quiet_frames_ = 0; // frames in a row that wrote nothing
     int columns_ = picture_columns;
     int rows_ = picture_rows;
     Clock::time_point input_pending_since_;
