@@ -19,21 +19,8 @@ tmux=(env -u TMUX tmux -S "$work/sock" -f "$work/conf")
 trap '"${tmux[@]}" kill-server 2>/dev/null; rm -rf "$work"' EXIT
 printf 'set -g status off\nset -g default-terminal tmux-256color\n' >"$work/conf"
 
-cpu_ns() {
-    local total=0 t ns
-    for t in /proc/"$1"/task/*/schedstat; do
-        read -r ns _ <"$t" 2>/dev/null || continue
-        total=$((total + ns))
-    done
-    echo "$total"
-}
-
-thread_ns() {
-    local t
-    for t in /proc/"$1"/task/*; do
-        echo "$(basename "$t") $(tr ' ' '_' <"$t/comm") $(cut -d' ' -f1 "$t/schedstat")"
-    done 2>/dev/null | sort
-}
+# shellcheck source=process_time.sh
+. "$top/bench/process_time.sh"
 
 written() { sed -n 's/^wchar: //p' "/proc/$1/io"; }
 

@@ -143,8 +143,8 @@ int run(LaunchOptions options, const FolderPlan& plan) {
         return bad_usage_status;
     }
     if (display == Display::terminal && !terminal_available()) {
-        std::cerr << "vorlane: standard input and output are not a terminal (try --display "
-                     "headless)\n";
+        std::cerr << "vorlane: standard input and output are not a terminal that can show the "
+                     "magazine (try --display headless)\n";
         return bad_usage_status;
     }
 

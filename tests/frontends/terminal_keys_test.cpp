@@ -12,39 +12,12 @@
 #include <vector>
 
 #include "frontends/terminal/terminal_input.h"
+#include "support/key_events.h"
 
 namespace vorlane {
 namespace {
 
-// As in the window's key tests: "press SS BB CC", "make SS CC +FF",
-// "break SS -FF", "ctrl-break".
-std::string describe(const KeyEvent& e) {
-    std::array<char, 32> text{};
-    switch (e.kind) {
-    case KeyEvent::Kind::press:
-        std::snprintf(text.data(), text.size(), "press %02X %02X %02X", e.scan,
-                      e.buffer_scan != 0 ? e.buffer_scan : e.scan, e.character);
-        break;
-    case KeyEvent::Kind::make:
-        std::snprintf(text.data(), text.size(), "make %02X %02X +%02X", e.scan, e.character,
-                      e.shift_flags_set);
-        break;
-    case KeyEvent::Kind::brk:
-        std::snprintf(text.data(), text.size(), "break %02X -%02X", e.scan, e.shift_flags_clear);
-        break;
-    case KeyEvent::Kind::ctrl_break:
-        return "ctrl-break";
-    }
-    return text.data();
-}
-
-std::vector<std::string> describe(const std::vector<KeyEvent>& events) {
-    std::vector<std::string> out;
-    for (const KeyEvent& e : events) {
-        out.push_back(describe(e));
-    }
-    return out;
-}
+using test::describe;
 
 // The events of everything `bytes` sends, as a terminal of type xterm
 // sends it; a key held back for a following byte is taken at the end.

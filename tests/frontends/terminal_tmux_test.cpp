@@ -404,6 +404,13 @@ TEST_F(TerminalInTmux, ThePaneShowsWhatTheHeadlessRunShows) {
 
 TEST_F(TerminalInTmux, CtrlCIsCtrlBreakAndGivesTheTerminalBack) {
     Tmux tmux(dir_.path());
+    // A dumb terminal cannot show it: refused before anything runs.
+    ASSERT_TRUE(tmux.start("dumb", "cd " + quoted(dir_.path().string()) + " && TERM=dumb " +
+                                       quoted(VORLANE_BINARY) +
+                                       " --display terminal --dir break 2>/dev/null; echo $? > "
+                                       "dumb.status; exec sleep 600"));
+    EXPECT_EQ(wait_for_file("dumb.status"), "2\n");
+
     ASSERT_TRUE(start_in_pane(tmux, "break", "break"));
     // The main menu: its exit entry shows.
     bool menu = false;

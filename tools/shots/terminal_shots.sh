@@ -64,42 +64,43 @@ shot() {
     echo "terminal_shots.sh: $out/$1.png"
 }
 
+# press PAUSE KEY...: the keys, then a pause for what they start.
+press() {
+    local pause=$1
+    shift
+    "${tmux[@]}" send-keys -t shots "$@"
+    sleep "$pause"
+}
+
 wait_for "exit vorlane"
 shot terminal-main-menu 3
-"${tmux[@]}" send-keys -t shots M-o
+press 0 M-o
 wait_for "menu animation"
 shot terminal-options
-"${tmux[@]}" send-keys -t shots Escape
-sleep 3
-"${tmux[@]}" send-keys -t shots Down Down
-sleep 1
-"${tmux[@]}" send-keys -t shots Enter
+press 3 Escape
+press 1 Down Down
+press 0 Enter
 wait_for "back to main menu"
 sleep 2
-"${tmux[@]}" send-keys -t shots Down Down
-sleep 1
-"${tmux[@]}" send-keys -t shots Enter
+press 1 Down Down
+press 0 Enter
 wait_for "pgup/dn"
 shot terminal-reader
-"${tmux[@]}" send-keys -t shots Escape
-sleep 3
-"${tmux[@]}" send-keys -t shots Escape
+press 3 Escape
+press 0 Escape
 wait_for "exit vorlane"
 sleep 2
-"${tmux[@]}" send-keys -t shots Down Down
-sleep 1
-"${tmux[@]}" send-keys -t shots Enter
+press 1 Down Down
+press 0 Enter
 wait_for "summary of ansis"
 sleep 2
-"${tmux[@]}" send-keys -t shots Enter
-sleep 4
+press 4 Enter
 shot terminal-gallery 1
-"${tmux[@]}" send-keys -t shots Escape
+press 0 Escape
 wait_for "summary of ansis"
 sleep 2
-"${tmux[@]}" send-keys -t shots Escape
+press 0 Escape
 wait_for "exit vorlane"
-sleep 2
-"${tmux[@]}" send-keys -t shots M-s
-shot terminal-saver 8
-"${tmux[@]}" send-keys -t shots Escape
+press 2 M-s
+shot terminal-saver 6
+press 0 Escape

@@ -6,17 +6,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <exception>
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
-#ifdef __linux__
-#include <pthread.h>
-#endif
 
 #include "frontends/sdl/audio_device.h"
 #include "frontends/sdl/picture_layout.h"
@@ -24,6 +19,7 @@
 #include "frontends/sdl/sdl_handles.h"
 #include "frontends/sdl/sdl_keys.h"
 #include "platform/machine.h"
+#include "platform/machine_thread.h"
 #include "platform/opl2.h"
 #include "platform/real_time_host.h"
 
@@ -94,15 +90,6 @@ class SdlSession {
   private:
     bool ok_;
 };
-
-// The thread's name as tools that list threads show it (Linux).
-void name_this_thread(const char* name) {
-#ifdef __linux__
-    pthread_setname_np(pthread_self(), name);
-#else
-    (void)name;
-#endif
-}
 
 WindowHandle open_window(const WindowOptions& options) {
     SDL_Rect usable{0, 0, nominal_picture.width, nominal_picture.height};
@@ -363,34 +350,20 @@ int run_in_window(Machine& machine, ProgramEntry entry, const WindowOptions& opt
     machine.host = &host;
 
     const Uint32 machine_ended_event = SDL_RegisterEvents(1);
-    std::atomic<bool> ended{false};
-    int status = 0;
-    std::exception_ptr failure;
-    std::thread machine_thread([&] {
-        name_this_thread("machine");
-        try {
-            status = run_program(machine, entry);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        host.run_ended();
-        ended = true;
+    MachineThread machine_thread(machine, entry, host, [machine_ended_event] {
         SDL_Event wake{};
         wake.type = machine_ended_event;
         SDL_PushEvent(&wake); // ends the main thread's wait for events
     });
 
     WindowLoop loop(machine, host, window.get(), presenter);
-    loop.run(ended);
+    loop.run(machine_thread.ended());
     machine_thread.join();
 
     // The audio device closes (with `audio`) before the chip it plays goes.
     machine.host = nullptr;
     disconnect_sound_card(machine);
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
-    return status;
+    return machine_thread.result();
 }
 
 } // namespace vorlane

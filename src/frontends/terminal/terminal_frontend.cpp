@@ -8,17 +8,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
-#ifdef __linux__
-#include <pthread.h>
-#endif
 
 #include "frontends/sdl/audio_device.h"
 #include "frontends/terminal/terminal_input.h"
@@ -27,6 +22,7 @@
 #include "frontends/terminal/terminal_session.h"
 #include "frontends/terminal/terminal_writer.h"
 #include "platform/machine.h"
+#include "platform/machine_thread.h"
 #include "platform/real_time_host.h"
 
 namespace vorlane {
@@ -56,14 +52,6 @@ constexpr auto idle_check = milliseconds(250);
 constexpr int quiet_frames_before_slowing = 4;
 constexpr auto quiet_period = milliseconds(100);
 constexpr std::size_t read_size = 4096;
-
-void name_this_thread(const char* name) {
-#ifdef __linux__
-    pthread_setname_np(pthread_self(), name);
-#else
-    (void)name;
-#endif
-}
 
 std::optional<std::string_view> environment(const char* name) {
     const char* value = std::getenv(name);
@@ -439,31 +427,15 @@ int run_in_terminal(Machine& machine, ProgramEntry entry, const TerminalOptions&
     TerminalLoop loop(machine, host, session, input, kitty, wake);
     loop.deliver_keys(early_keys);
 
-    std::atomic<bool> ended{false};
-    int status = 0;
-    std::exception_ptr failure;
-    std::thread machine_thread([&] {
-        name_this_thread("machine");
-        try {
-            status = run_program(machine, entry);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        host.run_ended();
-        ended = true;
-        wake.wake();
-    });
-    loop.run(ended, bell);
+    MachineThread machine_thread(machine, entry, host, [&wake] { wake.wake(); });
+    loop.run(machine_thread.ended(), bell);
     machine_thread.join();
 
     terminal_lost = session.lost();
     session.end();
     machine.host = nullptr;
     disconnect_sound_card(machine);
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
-    return status;
+    return machine_thread.result();
 }
 
 } // namespace vorlane

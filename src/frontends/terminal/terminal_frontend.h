@@ -14,7 +14,8 @@ struct TerminalOptions {
     bool sound = true; // open the audio device (false: no sound card)
 };
 
-// Standard input and output are a terminal.
+// Standard input and output are a terminal that can show the magazine
+// (any but TERM=dumb).
 bool terminal_available();
 
 // Runs `entry` on `machine` in the terminal and gives the terminal back

@@ -174,12 +174,15 @@ void set_leave_sequence() {
 } // namespace
 
 bool TerminalSession::possible() {
-    return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
+    // A terminal that says it is dumb moves no cursor and shows no colour.
+    const char* term = std::getenv("TERM");
+    return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1 &&
+           (term == nullptr || std::string_view(term) != "dumb");
 }
 
 TerminalSession::TerminalSession() {
     if (!possible()) {
-        problem_ = "standard input and output are not a terminal";
+        problem_ = "standard input and output are not a terminal that can show it";
         return;
     }
     if (tcgetattr(STDIN_FILENO, &saved.original) != 0) {

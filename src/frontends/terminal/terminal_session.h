@@ -39,7 +39,7 @@ struct TerminalSignals {
 
 class TerminalSession {
   public:
-    // Standard input and output are terminals.
+    // Standard input and output are terminals, and not a dumb one (TERM=dumb).
     static bool possible();
 
     TerminalSession();
