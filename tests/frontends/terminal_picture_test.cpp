@@ -236,6 +236,25 @@ TEST_F(TerminalPicture, ALargerTerminalShowsThePageCentredASmallerOneAsksForRoom
     EXPECT_TRUE(margins_plain(0, 0));
 }
 
+// A still picture changes only when the blinking turns: when it next does,
+// and never without a blinking cell or with bright backgrounds.
+TEST_F(TerminalPicture, AStillPictureChangesWhenTheBlinkTurns) {
+    bios(machine_, 0x1003, 0x0001);
+    at_frame(3);
+    const std::optional<std::uint64_t> wait = us_until_blink(machine_.vga.snapshot());
+    ASSERT_TRUE(wait.has_value());
+    EXPECT_EQ(*wait + machine_.now_us,
+              vga_timing::time_of_scan_line(16 * vga_timing::lines_per_frame));
+    bios(machine_, 0x1003, 0x0000);
+    EXPECT_FALSE(us_until_blink(machine_.vga.snapshot()).has_value());
+    bios(machine_, 0x1003, 0x0001);
+    auto text = machine_.memory.text_memory();
+    for (std::size_t i = 1; i < text.size(); i += 2) {
+        text[i] &= 0x7F;
+    }
+    EXPECT_FALSE(us_until_blink(machine_.vga.snapshot()).has_value());
+}
+
 // Mode 13h: half blocks of the DAC's colours, the picture 4:3 in the
 // terminal, a lone dot kept however small the terminal's picture.
 TEST_F(TerminalPicture, Mode13hInHalfBlocks) {

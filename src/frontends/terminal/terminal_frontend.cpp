@@ -63,27 +63,6 @@ bool over_ssh() {
     return environment("SSH_CONNECTION") || environment("SSH_CLIENT") || environment("SSH_TTY");
 }
 
-// Whether a blinking cell is on the screen, and how long until the blink
-// shows it otherwise: the only change of a picture that stays still.
-std::optional<std::uint64_t> us_until_blink(const VideoState& state) {
-    if (state.attribute.graphics || !state.attribute.blink) {
-        return std::nullopt;
-    }
-    const std::size_t start = state.crtc.start_address() % 0x4000;
-    bool blinking = false;
-    for (std::size_t i = 0; i < 2000 && !blinking; ++i) {
-        blinking = (state.text[((start + i) % 0x4000) * 2 + 1] & 0x80) != 0;
-    }
-    if (!blinking) {
-        return std::nullopt;
-    }
-    constexpr std::uint64_t half_period = 16; // frames
-    const std::uint64_t next =
-        (vga_timing::frame_at(state.machine_us) / half_period + 1) * half_period;
-    const std::uint64_t at = vga_timing::time_of_scan_line(next * vga_timing::lines_per_frame);
-    return at > state.machine_us ? at - state.machine_us : 0;
-}
-
 // A pipe that wakes the main thread's wait from another thread.
 class Wake {
   public:

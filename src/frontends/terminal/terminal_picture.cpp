@@ -11,6 +11,8 @@ namespace vorlane {
 namespace {
 
 constexpr std::size_t text_cells = 0x8000 / 2; // text memory wraps after 16384 cells
+// Blinking cells show for 16 frames of the VGA's refresh, then hide for 16.
+constexpr std::uint64_t blink_half_period = 16;
 constexpr int graphics_width = 320;
 constexpr int graphics_height = 200;
 // The cursor shows as a block when it covers half the cell or more.
@@ -43,7 +45,7 @@ ShownScreen shown_screen(const VideoState& state) {
     s.start = state.crtc.start_address() % text_cells;
     s.row_stride = static_cast<std::size_t>(regs[Crtc::offset]) * 2;
     s.blink_enabled = state.attribute.blink;
-    s.blink_shown = frame_at(state.machine_us) % 32 < 16;
+    s.blink_shown = frame_at(state.machine_us) % (2 * blink_half_period) < blink_half_period;
     s.cell_height = (regs[Crtc::max_scan_line] & 0x1F) + 1;
     const int first = regs[Crtc::cursor_start] & 0x1F;
     const int last = std::min(regs[Crtc::cursor_end] & 0x1F, s.cell_height - 1);
@@ -162,6 +164,28 @@ void graphics_frame(const VideoState& state, const ShownScreen& s, TerminalFrame
 }
 
 } // namespace
+
+std::optional<std::uint64_t> us_until_blink(const VideoState& state) {
+    const ShownScreen s = shown_screen(state);
+    if (s.blank || s.graphics || !s.blink_enabled) {
+        return std::nullopt;
+    }
+    bool blinking = false;
+    for (int row = 0; row < picture_rows && !blinking; ++row) {
+        for (int column = 0; column < picture_columns && !blinking; ++column) {
+            const std::size_t cell =
+                (s.start + static_cast<std::size_t>(row) * s.row_stride + column) % text_cells;
+            blinking = (state.text[cell * 2 + 1] & 0x80) != 0;
+        }
+    }
+    if (!blinking) {
+        return std::nullopt;
+    }
+    const std::uint64_t next =
+        (vga_timing::frame_at(state.machine_us) / blink_half_period + 1) * blink_half_period;
+    const std::uint64_t at = vga_timing::time_of_scan_line(next * vga_timing::lines_per_frame);
+    return at > state.machine_us ? at - state.machine_us : 0;
+}
 
 std::string too_small_message(int columns, int rows) {
     return "vorlane needs a terminal of 80x25 or more: this one is " + std::to_string(columns) +

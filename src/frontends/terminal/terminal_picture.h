@@ -9,6 +9,10 @@
 // scan, a fraction of a row, cannot show).
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 #include "frontends/terminal/terminal_writer.h"
 #include "platform/vga.h"
 
@@ -20,6 +24,11 @@ inline constexpr int picture_rows = 25;
 // The picture of `state` (at its machine time) for a terminal of
 // `columns` x `rows`, into `frame` (resized as needed).
 void draw_terminal_picture(const VideoState& state, int columns, int rows, TerminalFrame& frame);
+
+// While the screen stays as it is: how long until the blinking shows a
+// blinking cell otherwise, the only change of a still picture (the
+// terminal's own cursor blinks by itself); empty when no cell blinks.
+std::optional<std::uint64_t> us_until_blink(const VideoState& state);
 
 // The line a terminal too small for the picture shows.
 std::string too_small_message(int columns, int rows);
