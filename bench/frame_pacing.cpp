@@ -69,8 +69,7 @@ void smooth_scroll() {
 
 // The step of the scroll a frame shows.
 std::uint32_t shown_step(const VideoState& frame) {
-    const std::uint32_t y =
-        frame.crtc.start_address() / 80 * 16 + (frame.crtc.regs[Crtc::preset_row_scan] & 0x1F);
+    const std::uint32_t y = frame.crtc.start_address / 80 * 16 + frame.crtc.preset_row_scan;
     return y / lines_per_step;
 }
 

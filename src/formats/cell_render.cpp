@@ -22,7 +22,7 @@ RgbaImage render_cells(const CellImage& image, std::span<const std::uint8_t> fon
     }
     machine.vga.sequencer.eight_dot = true;
     machine.vga.attribute.blink = !image.ice_colours;
-    machine.vga.crtc.regs[Crtc::cursor_start] |= 0x20; // no cursor in a picture
+    machine.vga.crtc.cursor_off = true; // no cursor in a picture
     RgbaImage out;
     out.width = 640;
     out.height = static_cast<int>(image.rows.size()) * row_pixels;

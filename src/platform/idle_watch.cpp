@@ -29,14 +29,14 @@ void IdleWatch::capture(const Machine& machine, PassState& state) {
     } else {
         const auto text = machine.memory.text_memory();
         const std::size_t start =
-            static_cast<std::size_t>(machine.vga.crtc.start_address()) * 2 % text.size();
+            static_cast<std::size_t>(machine.vga.crtc.start_address) * 2 % text.size();
         const std::size_t first = std::min(text_page_bytes, text.size() - start);
         state.shown.resize(text_page_bytes);
         std::copy_n(text.begin() + static_cast<std::ptrdiff_t>(start), first, state.shown.begin());
         std::copy_n(text.begin(), text_page_bytes - first,
                     state.shown.begin() + static_cast<std::ptrdiff_t>(first));
     }
-    state.crtc = machine.vga.crtc.regs;
+    state.crtc = machine.vga.crtc;
 }
 
 bool IdleWatch::same_pass(const PassState& a, const PassState& b) {

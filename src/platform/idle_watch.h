@@ -16,6 +16,8 @@
 #include <limits>
 #include <vector>
 
+#include "platform/vga.h"
+
 namespace vorlane {
 
 class Machine;
@@ -58,8 +60,8 @@ class IdleWatch {
         std::uint32_t heap_free = 0;
         std::uint8_t text_attr = 0;
         std::array<std::uint8_t, 256> bios_data{};
-        std::array<std::uint8_t, 0x19> crtc{}; // the cursor the video BIOS sets
-        std::vector<std::uint8_t> shown;       // the displayed memory: text page or graphics
+        Crtc crtc;                       // the cursor the video BIOS sets
+        std::vector<std::uint8_t> shown; // the displayed memory: text page or graphics
         bool found_key = false;
     };
     static void capture(const Machine& machine, PassState& state);

@@ -198,9 +198,8 @@ RealTimeHost::Capture RealTimeHost::capture_frame(Machine& machine, VideoState& 
     machine.now_us = std::max(machine.now_us, elapsed_us());
     frame = machine.vga.snapshot();
     const Crtc& written = machine.vga.crtc;
-    const bool settled =
-        frame.crtc.start_address() == written.start_address() &&
-        frame.crtc.regs[Crtc::preset_row_scan] == written.regs[Crtc::preset_row_scan];
+    const bool settled = frame.crtc.start_address == written.start_address &&
+                         frame.crtc.preset_row_scan == written.preset_row_scan;
     return {true, steps_.load(), settled};
 }
 

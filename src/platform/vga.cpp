@@ -106,7 +106,7 @@ struct ModeParameters {
     std::uint8_t number;
     std::array<std::uint8_t, Sequencer::register_count> sequencer;
     std::uint8_t misc;
-    std::array<std::uint8_t, 0x19> crtc;
+    std::array<std::uint8_t, crtc_register::count> crtc;
     std::array<std::uint8_t, 0x15> attribute; // 00h-0Fh palette, 10h-14h
     std::array<std::uint8_t, 9> graphics;
 };
@@ -249,19 +249,110 @@ std::uint8_t load(const AttributeController& a, std::uint8_t index) {
 
 // Under write protection (CRTC 11h bit 7) registers 00h-07h keep their
 // values, except the line compare bit 8 in 07h bit 4.
-void store(Crtc& c, std::uint8_t value) {
-    if (c.index >= c.regs.size()) {
+} // namespace
+
+void Crtc::write(std::uint8_t reg, std::uint8_t value) {
+    namespace r = crtc_register;
+    Crtc& c = *this;
+    if (reg < r::preset_row_scan) {
+        auto& timing = c.horizontal_vertical_timing[reg];
+        if (!c.write_protect) {
+            timing = value;
+        } else if (reg == r::overflow) {
+            timing = static_cast<std::uint8_t>((timing & ~0x10) | (value & 0x10));
+        }
         return;
     }
-    if (c.write_protected() && c.index < Crtc::overflow) {
-        return;
+    switch (reg) {
+    case r::preset_row_scan:
+        c.preset_row_scan = value & 0x1F;
+        c.byte_panning = static_cast<std::uint8_t>((value >> 5) & 0x03);
+        break;
+    case r::max_scan_line:
+        c.max_scan_line = value & 0x1F;
+        c.vertical_blank_bit9 = bit(value, 5);
+        c.line_compare_bit9 = bit(value, 6);
+        c.scan_doubling = bit(value, 7);
+        break;
+    case r::cursor_start:
+        c.cursor_start_line = value & 0x1F;
+        c.cursor_off = bit(value, 5);
+        break;
+    case r::cursor_end:
+        c.cursor_end_line = value & 0x1F;
+        c.cursor_skew = static_cast<std::uint8_t>((value >> 5) & 0x03);
+        break;
+    case r::start_address_high:
+        c.start_address = static_cast<std::uint16_t>((c.start_address & 0x00FF) | (value << 8));
+        break;
+    case r::start_address_low:
+        c.start_address = static_cast<std::uint16_t>((c.start_address & 0xFF00) | value);
+        break;
+    case r::cursor_location_high:
+        c.cursor_location = static_cast<std::uint16_t>((c.cursor_location & 0x00FF) | (value << 8));
+        break;
+    case r::cursor_location_low:
+        c.cursor_location = static_cast<std::uint16_t>((c.cursor_location & 0xFF00) | value);
+        break;
+    case 0x10:
+        c.vertical_retrace_start = value;
+        break;
+    case r::vertical_retrace_end:
+        c.vertical_retrace_end = value & 0x7F;
+        c.write_protect = bit(value, 7);
+        break;
+    case 0x12:
+        c.vertical_display_end = value;
+        break;
+    case r::offset:
+        c.offset = value;
+        break;
+    default:
+        if (reg < r::count) {
+            c.underline_blank_mode_compare[reg - 0x14] = value;
+        }
+        break;
     }
-    if (c.write_protected() && c.index == Crtc::overflow) {
-        c.regs[c.index] = static_cast<std::uint8_t>((c.regs[c.index] & ~0x10) | (value & 0x10));
-        return;
-    }
-    c.regs[c.index] = value;
 }
+
+std::uint8_t Crtc::read(std::uint8_t reg) const {
+    namespace r = crtc_register;
+    const Crtc& c = *this;
+    if (reg < r::preset_row_scan) {
+        return c.horizontal_vertical_timing[reg];
+    }
+    switch (reg) {
+    case r::preset_row_scan:
+        return static_cast<std::uint8_t>(c.preset_row_scan | (c.byte_panning << 5));
+    case r::max_scan_line:
+        return static_cast<std::uint8_t>(c.max_scan_line | flag(c.vertical_blank_bit9, 5) |
+                                         flag(c.line_compare_bit9, 6) | flag(c.scan_doubling, 7));
+    case r::cursor_start:
+        return static_cast<std::uint8_t>(c.cursor_start_line | flag(c.cursor_off, 5));
+    case r::cursor_end:
+        return static_cast<std::uint8_t>(c.cursor_end_line | (c.cursor_skew << 5));
+    case r::start_address_high:
+        return static_cast<std::uint8_t>(c.start_address >> 8);
+    case r::start_address_low:
+        return static_cast<std::uint8_t>(c.start_address & 0xFF);
+    case r::cursor_location_high:
+        return static_cast<std::uint8_t>(c.cursor_location >> 8);
+    case r::cursor_location_low:
+        return static_cast<std::uint8_t>(c.cursor_location & 0xFF);
+    case 0x10:
+        return c.vertical_retrace_start;
+    case r::vertical_retrace_end:
+        return static_cast<std::uint8_t>(c.vertical_retrace_end | flag(c.write_protect, 7));
+    case 0x12:
+        return c.vertical_display_end;
+    case r::offset:
+        return c.offset;
+    default:
+        return reg < r::count ? c.underline_blank_mode_compare[reg - 0x14] : 0xFF;
+    }
+}
+
+namespace {
 
 const ModeParameters* mode_parameters(std::uint8_t mode) {
     switch (mode) {
@@ -286,8 +377,8 @@ DisplayLatch advance_display_latch(DisplayLatch latch, const Crtc& crtc, std::ui
     if (machine_us <= latch.as_of_us) {
         return latch;
     }
-    const std::uint16_t start = crtc.start_address();
-    const std::uint8_t preset = crtc.regs[Crtc::preset_row_scan];
+    const std::uint16_t start = crtc.start_address;
+    const std::uint8_t preset = crtc.preset_row_scan;
     const std::uint64_t first_frame = frame_at(latch.as_of_us);
     const std::uint64_t last_frame = frame_at(machine_us);
     const auto passed = [&](std::uint64_t line) {
@@ -361,7 +452,7 @@ std::uint8_t Vga::read_register_port(std::uint16_t port) const {
     case 0x3D4:
         return crtc.index;
     case 0x3D5:
-        return crtc.index < crtc.regs.size() ? crtc.regs[crtc.index] : 0xFF;
+        return crtc.read(crtc.index);
     default:
         return 0xFF;
     }
@@ -468,7 +559,7 @@ std::uint8_t Vga::read_sequencer() const {
 void Vga::write_crtc(std::uint8_t value) {
     // The display latches see the old registers up to now, the new ones from now on.
     latch_ = advance_display_latch(latch_, crtc, machine_.now_us);
-    store(crtc, value);
+    crtc.write(crtc.index, value);
 }
 
 bool Vga::set_mode(std::uint8_t mode, bool clear_memory) {
@@ -482,7 +573,9 @@ bool Vga::set_mode(std::uint8_t mode, bool clear_memory) {
     }
     misc.value = parameters->misc;
     crtc = Crtc{};
-    crtc.regs = parameters->crtc;
+    for (std::uint8_t i = 0; i < crtc_register::count; ++i) {
+        crtc.write(i, parameters->crtc[i]);
+    }
     attribute = AttributeController{};
     for (std::uint8_t i = 0; i < parameters->attribute.size(); ++i) {
         store(attribute, i, parameters->attribute[i]);
@@ -511,8 +604,8 @@ bool Vga::set_mode(std::uint8_t mode, bool clear_memory) {
         }
     }
     // A mode set shows its display start from the first frame on.
-    latch_ = DisplayLatch{crtc.start_address(), crtc.start_address(),
-                          crtc.regs[Crtc::preset_row_scan], machine_.now_us};
+    latch_ =
+        DisplayLatch{crtc.start_address, crtc.start_address, crtc.preset_row_scan, machine_.now_us};
     machine_.trace_event("video mode " + hex_byte(mode) + "h");
     return true;
 }
@@ -534,7 +627,7 @@ std::uint16_t Vga::load_font(std::span<const std::uint8_t> glyphs, std::uint16_t
     return static_cast<std::uint16_t>(loaded);
 }
 
-VideoState Vga::snapshot() const {
+VideoState Vga::snapshot(DisplayStart start) const {
     VideoState state;
     std::ranges::copy(machine_.memory.text_memory(), state.text.begin());
     std::ranges::copy(machine_.memory.graphics_memory(), state.graphics.begin());
@@ -542,10 +635,11 @@ VideoState Vga::snapshot() const {
     state.font = font;
     state.sequencer = sequencer;
     state.crtc = crtc;
-    const DisplayLatch shown = advance_display_latch(latch_, crtc, machine_.now_us);
-    state.crtc.regs[Crtc::start_address_high] = static_cast<std::uint8_t>(shown.start_shown >> 8);
-    state.crtc.regs[Crtc::start_address_low] = static_cast<std::uint8_t>(shown.start_shown & 0xFF);
-    state.crtc.regs[Crtc::preset_row_scan] = shown.preset_shown;
+    if (start == DisplayStart::shown) {
+        const DisplayLatch shown = advance_display_latch(latch_, crtc, machine_.now_us);
+        state.crtc.start_address = shown.start_shown;
+        state.crtc.preset_row_scan = shown.preset_shown;
+    }
     state.attribute = attribute;
     state.misc = misc;
     state.pel_mask = dac.pel_mask;

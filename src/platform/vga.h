@@ -74,34 +74,71 @@ struct Sequencer {
     static constexpr std::uint8_t register_count = 5;
     // Nothing is shown while either reset bit holds the sequencer.
     bool running() const { return async_reset_clear && sync_reset_clear; }
+
+    bool operator==(const Sequencer&) const = default;
 };
 
-// CRT controller (3D4h index, 3D5h data). Registers kept as bytes with the
-// fields the magazine and the renderer use named.
+// The CRT controller's register numbers (3D4h index).
+namespace crtc_register {
+inline constexpr std::uint8_t overflow = 0x07; // bit 4 stays writable under write protection
+inline constexpr std::uint8_t preset_row_scan = 0x08;
+inline constexpr std::uint8_t max_scan_line = 0x09;
+inline constexpr std::uint8_t cursor_start = 0x0A;
+inline constexpr std::uint8_t cursor_end = 0x0B;
+inline constexpr std::uint8_t start_address_high = 0x0C;
+inline constexpr std::uint8_t start_address_low = 0x0D;
+inline constexpr std::uint8_t cursor_location_high = 0x0E;
+inline constexpr std::uint8_t cursor_location_low = 0x0F;
+inline constexpr std::uint8_t vertical_retrace_end = 0x11;
+inline constexpr std::uint8_t offset = 0x13;
+inline constexpr std::uint8_t count = 0x19; // 00h-18h
+} // namespace crtc_register
+
+// CRT controller (3D4h index, 3D5h data). The registers the picture, the
+// cursor and the video BIOS use are named fields; the raster timing is kept
+// as written. platform/display_view.h turns them into what a frame shows.
 struct Crtc {
     std::uint8_t index = 0;
-    std::array<std::uint8_t, 0x19> regs{};                // 00h..18h as written
-    static constexpr std::uint8_t preset_row_scan = 0x08; // bits 0-4: first scan line shown
-    static constexpr std::uint8_t max_scan_line = 0x09;   // bits 0-4: cell height - 1
-    static constexpr std::uint8_t cursor_start = 0x0A;    // bits 0-4 start line, bit 5 cursor off
-    static constexpr std::uint8_t cursor_end = 0x0B;      // bits 0-4 end line
-    static constexpr std::uint8_t start_address_high = 0x0C;
-    static constexpr std::uint8_t start_address_low = 0x0D;
-    static constexpr std::uint8_t cursor_location_high = 0x0E;
-    static constexpr std::uint8_t cursor_location_low = 0x0F;
-    static constexpr std::uint8_t vertical_retrace_end = 0x11; // bit 7: 00h-07h write-protected
-    static constexpr std::uint8_t offset = 0x13;   // cells from one text row to the next, / 2
-    static constexpr std::uint8_t overflow = 0x07; // bit 4 stays writable under protection
+    // 00h-07h: horizontal total, display end, blanking and retrace; vertical
+    // total; overflow (high bits of the vertical values). Kept as written.
+    std::array<std::uint8_t, 8> horizontal_vertical_timing{};
+    // 08h Preset Row Scan
+    std::uint8_t preset_row_scan = 0; // bits 0-4: scan lines the top text row starts up
+    std::uint8_t byte_panning = 0;    // bits 5-6: kept as written
+    // 09h Maximum Scan Line
+    std::uint8_t max_scan_line = 0;   // bits 0-4: scan lines a character row, less one
+    bool vertical_blank_bit9 = false; // bit 5: bit 9 of the start of vertical blanking
+    bool line_compare_bit9 = false;   // bit 6: bit 9 of the line compare
+    bool scan_doubling = false;       // bit 7: every scan line shown twice
+    // 0Ah Cursor Start
+    std::uint8_t cursor_start_line = 0; // bits 0-4: first scan line of the cell the cursor covers
+    bool cursor_off = false;            // bit 5: no cursor
+    // 0Bh Cursor End
+    std::uint8_t cursor_end_line = 0;        // bits 0-4: its last scan line
+    std::uint8_t cursor_skew = 0;            // bits 5-6: kept as written
+    std::uint16_t start_address = 0;         // 0Ch high, 0Dh low: the cell shown at the top left
+    std::uint16_t cursor_location = 0;       // 0Eh high, 0Fh low: the cell the cursor is in
+    std::uint8_t vertical_retrace_start = 0; // 10h: kept as written
+    // 11h Vertical Retrace End
+    std::uint8_t vertical_retrace_end = 0; // bits 0-6: end of the retrace, interrupts; as written
+    bool write_protect = false; // bit 7: registers 00h-07h (but 07h bit 4) keep their values
+    std::uint8_t vertical_display_end = 0; // 12h: kept as written
+    std::uint8_t offset = 0;               // 13h: cells from one text row to the next, halved
+    // 14h underline location, 15h/16h vertical blanking, 17h mode control,
+    // 18h line compare. Kept as written.
+    std::array<std::uint8_t, 5> underline_blank_mode_compare{};
 
-    std::uint16_t start_address() const {
-        return static_cast<std::uint16_t>((regs[start_address_high] << 8) |
-                                          regs[start_address_low]);
-    }
-    std::uint16_t cursor_location() const {
-        return static_cast<std::uint16_t>((regs[cursor_location_high] << 8) |
-                                          regs[cursor_location_low]);
-    }
-    bool write_protected() const { return (regs[vertical_retrace_end] & 0x80) != 0; }
+    // A register as the data port 3D5h reads and writes it; a write to a
+    // write-protected register keeps what is protected.
+    std::uint8_t read(std::uint8_t reg) const;
+    void write(std::uint8_t reg, std::uint8_t value);
+
+    // Scan lines a character row: the maximum scan line and one.
+    int cell_height() const { return max_scan_line + 1; }
+    // Cells from one text row to the next.
+    std::size_t row_stride() const { return static_cast<std::size_t>(offset) * 2; }
+
+    bool operator==(const Crtc&) const = default;
 };
 
 // Attribute controller (3C0h index/data flip-flop, 3C1h read).
@@ -133,6 +170,8 @@ struct AttributeController {
         }
         return static_cast<std::uint8_t>(high | (mapped & 0x3F));
     }
+
+    bool operator==(const AttributeController&) const = default;
 };
 
 // Graphics controller (3CEh index, 3CFh data): kept as written; the mode
@@ -157,12 +196,15 @@ struct Dac {
 // Miscellaneous output register (write 3C2h, read 3CCh).
 struct MiscOutput {
     std::uint8_t value = 0x67;
+
+    bool operator==(const MiscOutput&) const = default;
 };
 
 // What the renderer needs of the adapter and its memory, copied whole so a
 // front end can render without holding the machine. The CRTC's display
 // start and preset row scan are those of the frame shown at `machine_us`
-// (see Vga::snapshot); every other register is as written.
+// (see Vga::snapshot) unless the snapshot was asked for the registers as
+// written; every other register is as written.
 struct VideoState {
     std::array<std::uint8_t, 0x8000> text{};    // B800h
     std::array<std::uint8_t, 64000> graphics{}; // A000h
@@ -204,8 +246,11 @@ class Vga : public PortDevice {
     // 255. Returns the number of glyphs loaded.
     std::uint16_t load_font(std::span<const std::uint8_t> glyphs, std::uint16_t count,
                             std::uint16_t first, std::uint8_t bytes_per_glyph);
-    // The adapter and its memory as the screen shows them now.
-    VideoState snapshot() const;
+    // The adapter and its memory as the screen shows them now; with
+    // DisplayStart::written, the display start and preset row scan are those
+    // the program wrote last, which the frame after the next retrace shows.
+    enum class DisplayStart : std::uint8_t { shown, written };
+    VideoState snapshot(DisplayStart start = DisplayStart::shown) const;
     // The index into machine.known_fonts of the font whose 256 glyphs the font
     // RAM holds (16 scan lines each), if any.
     std::optional<std::size_t> font_ram_entry() const;

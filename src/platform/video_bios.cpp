@@ -50,14 +50,13 @@ std::uint8_t emulated_cursor_line(std::uint8_t line, std::uint8_t cell_height) {
 // data area keeps the shape as given; the CRTC gets the emulated lines.
 void set_cursor_shape(Machine& m, std::uint16_t cx) {
     m.memory.write16(bda::segment, bda::cursor_shape, cx);
-    const auto height =
-        static_cast<std::uint8_t>((m.vga.crtc.regs[Crtc::max_scan_line] & 0x1F) + 1);
+    Crtc& crtc = m.vga.crtc;
+    const auto height = static_cast<std::uint8_t>(crtc.cell_height());
     const auto start = static_cast<std::uint8_t>((cx >> 8) & 0x1F);
     const auto end = static_cast<std::uint8_t>(cx & 0x1F);
-    const auto off = static_cast<std::uint8_t>((cx >> 8) & 0x20);
-    m.vga.crtc.regs[Crtc::cursor_start] =
-        static_cast<std::uint8_t>(off | emulated_cursor_line(start, height));
-    m.vga.crtc.regs[Crtc::cursor_end] = emulated_cursor_line(end, height);
+    crtc.cursor_off = ((cx >> 8) & 0x20) != 0;
+    crtc.cursor_start_line = emulated_cursor_line(start, height);
+    crtc.cursor_end_line = emulated_cursor_line(end, height);
 }
 
 std::uint16_t cursor_slot(std::uint8_t page) {
@@ -74,9 +73,8 @@ void set_cursor_position(Machine& m, std::uint8_t page, std::uint8_t row, std::u
     }
     const std::uint16_t columns = m.memory.read16(bda::segment, bda::video_columns);
     const std::uint16_t page_start = m.memory.read16(bda::segment, bda::page_start);
-    const auto location = static_cast<std::uint16_t>(page_start / 2 + row * columns + column);
-    m.vga.crtc.regs[Crtc::cursor_location_high] = static_cast<std::uint8_t>(location >> 8);
-    m.vga.crtc.regs[Crtc::cursor_location_low] = static_cast<std::uint8_t>(location & 0xFF);
+    m.vga.crtc.cursor_location =
+        static_cast<std::uint16_t>(page_start / 2 + row * columns + column);
 }
 
 // AH=03h: CX the cursor shape, DX (row, column) of page BH.
@@ -132,8 +130,7 @@ void load_user_font(Machine& m, Registers& r, bool set_cell_height) {
     const std::uint16_t loaded = m.vga.load_font(r.es_bp_data, r.cx, r.dx, bytes_per_glyph);
     m.trace_event(font_load_event(m, r.es_bp_data, loaded));
     if (set_cell_height) {
-        auto& max_scan = m.vga.crtc.regs[Crtc::max_scan_line];
-        max_scan = static_cast<std::uint8_t>((max_scan & 0xE0) | (bytes_per_glyph - 1));
+        m.vga.crtc.max_scan_line = static_cast<std::uint8_t>(bytes_per_glyph - 1);
         m.memory.write16(bda::segment, bda::char_height, bytes_per_glyph);
         m.memory.write8(bda::segment, bda::rows_minus_one,
                         static_cast<std::uint8_t>(400 / bytes_per_glyph - 1));

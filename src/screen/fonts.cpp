@@ -66,7 +66,7 @@ void set_8_dot_mode() {
     write_indexed(sequencer_index_port, sequencer_clocking_mode, clocking_8_dot);
     port_out(misc_output_write_port, misc_output_8_dot);
     write_indexed(sequencer_index_port, sequencer_reset, reset_end);
-    write_indexed(crtc_index_port, Crtc::max_scan_line, max_scan_line_16);
+    write_indexed(crtc_index_port, crtc_register::max_scan_line, max_scan_line_16);
 }
 
 void apply_font_setting() {

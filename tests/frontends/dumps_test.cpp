@@ -25,10 +25,7 @@ class Dumps : public ::testing::Test {
             }
         }
     }
-    void set_start_address(std::uint16_t cells) {
-        m.vga.crtc.regs[Crtc::start_address_high] = static_cast<std::uint8_t>(cells >> 8);
-        m.vga.crtc.regs[Crtc::start_address_low] = static_cast<std::uint8_t>(cells & 0xFF);
-    }
+    void set_start_address(std::uint16_t cells) { m.vga.crtc.start_address = cells; }
 
     Machine m{MachineProfile{}};
 };
@@ -128,12 +125,11 @@ TEST_F(Dumps, StateNamesTheVideoStateAndTheKnownFont) {
     m.vga.sequencer.eight_dot = true;
     m.vga.attribute.blink = false;
     set_start_address(160);
-    const int cursor = 160 + 2 * 80 + 4; // row 3, column 5 of the displayed page
-    m.vga.crtc.regs[Crtc::cursor_location_high] = static_cast<std::uint8_t>(cursor >> 8);
-    m.vga.crtc.regs[Crtc::cursor_location_low] = static_cast<std::uint8_t>(cursor & 0xFF);
-    m.vga.crtc.regs[Crtc::cursor_start] = 0x06;
-    m.vga.crtc.regs[Crtc::cursor_end] = 0x07;
-    m.vga.crtc.regs[Crtc::preset_row_scan] = 9;
+    const std::uint16_t cursor = 160 + 2 * 80 + 4; // row 3, column 5 of the displayed page
+    m.vga.crtc.cursor_location = cursor;
+    m.vga.crtc.write(crtc_register::cursor_start, 0x06);
+    m.vga.crtc.write(crtc_register::cursor_end, 0x07);
+    m.vga.crtc.write(crtc_register::preset_row_scan, 9);
     m.vga.dac.entries[0] = {1, 2, 3};
     m.vga.dac.entries[63] = {63, 62, 61};
     m.vga.dac.entries[64] = {9, 9, 9}; // beyond the dumped range
@@ -152,8 +148,8 @@ TEST_F(Dumps, StateNamesTheVideoStateAndTheKnownFont) {
     }
     EXPECT_EQ(json.find("[9,9,9]"), std::string::npos);
 
-    m.vga.font[10 * 32 + 3] ^= 0x01;            // a glyph that counts now differs
-    m.vga.crtc.regs[Crtc::cursor_start] = 0x26; // bit 5: cursor off
+    m.vga.font[10 * 32 + 3] ^= 0x01;                     // a glyph that counts now differs
+    m.vga.crtc.write(crtc_register::cursor_start, 0x26); // bit 5: cursor off
     const std::string changed = machine_state_json(m);
     EXPECT_NE(changed.find("\"font\": null,"), std::string::npos);
     EXPECT_NE(changed.find("\"visible\": false"), std::string::npos);

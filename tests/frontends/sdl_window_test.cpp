@@ -92,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         SourceCase{"Dac", [](VideoState& s) { s.dac[7][2] = 41; }, false},
         SourceCase{"Font", [](VideoState& s) { s.font[4095] = 0x81; }, false},
         SourceCase{"EightDots", [](VideoState& s) { s.sequencer.eight_dot = true; }, false},
-        SourceCase{"PresetRowScan", [](VideoState& s) { s.crtc.regs[Crtc::preset_row_scan] = 4; },
-                   false},
+        SourceCase{"PresetRowScan",
+                   [](VideoState& s) { s.crtc.write(crtc_register::preset_row_scan, 4); }, false},
         SourceCase{"Blink", [](VideoState& s) { s.attribute.blink = false; }, false},
         SourceCase{"PelMask", [](VideoState& s) { s.pel_mask = 0x0F; }, false}),
     [](const testing::TestParamInfo<SourceCase>& test) { return std::string(test.param.name); });
@@ -107,10 +107,10 @@ std::uint64_t frame_start(std::uint64_t frame) {
 // lines 6-7 of the top-left cell, bright backgrounds.
 std::unique_ptr<VideoState> text_screen() {
     auto state = std::make_unique<VideoState>();
-    state->crtc.regs[Crtc::max_scan_line] = 0x0F;
-    state->crtc.regs[Crtc::offset] = 0x28;
-    state->crtc.regs[Crtc::cursor_start] = 0x06;
-    state->crtc.regs[Crtc::cursor_end] = 0x07;
+    state->crtc.write(crtc_register::max_scan_line, 0x0F);
+    state->crtc.write(crtc_register::offset, 0x28);
+    state->crtc.write(crtc_register::cursor_start, 0x06);
+    state->crtc.write(crtc_register::cursor_end, 0x07);
     state->attribute.blink = false;
     return state;
 }
@@ -140,15 +140,13 @@ TEST_P(WhatBlinks, OnlyWhatTheScreenShowsBlinks) {
 }
 
 void cursor_off(VideoState& s) {
-    s.crtc.regs[Crtc::cursor_start] = 0x26;
+    s.crtc.write(crtc_register::cursor_start, 0x26);
 }
 void cursor_at(VideoState& s, std::uint16_t cell) {
-    s.crtc.regs[Crtc::cursor_location_high] = static_cast<std::uint8_t>(cell >> 8);
-    s.crtc.regs[Crtc::cursor_location_low] = static_cast<std::uint8_t>(cell & 0xFF);
+    s.crtc.cursor_location = cell;
 }
 void start_at(VideoState& s, std::uint16_t cell) {
-    s.crtc.regs[Crtc::start_address_high] = static_cast<std::uint8_t>(cell >> 8);
-    s.crtc.regs[Crtc::start_address_low] = static_cast<std::uint8_t>(cell & 0xFF);
+    s.crtc.start_address = cell;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -156,11 +154,24 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BlinkCase{"Cursor", [](VideoState&) {}, true}, BlinkCase{"CursorOff", cursor_off, false},
         BlinkCase{"CursorStartBelowItsEnd",
-                  [](VideoState& s) { s.crtc.regs[Crtc::cursor_start] = 0x08; }, false},
+                  [](VideoState& s) { s.crtc.write(crtc_register::cursor_start, 0x08); }, false},
         BlinkCase{"CursorBelowTheScreen", [](VideoState& s) { cursor_at(s, 26 * 80); }, false},
         BlinkCase{"CursorOnTheScrolledPage",
                   [](VideoState& s) {
                       start_at(s, 3 * 80);
+                      cursor_at(s, 27 * 80 + 5);
+                  },
+                  true},
+        BlinkCase{"CursorInTheRowBelowTheScrolledPage",
+                  [](VideoState& s) {
+                      start_at(s, 3 * 80);
+                      cursor_at(s, 28 * 80 + 5);
+                  },
+                  false},
+        BlinkCase{"CursorInTheRowAPresetRowScanBringsIn",
+                  [](VideoState& s) {
+                      start_at(s, 3 * 80);
+                      s.crtc.preset_row_scan = 4;
                       cursor_at(s, 28 * 80 + 5);
                   },
                   true},

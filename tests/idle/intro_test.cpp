@@ -73,8 +73,8 @@ TEST(SmoothIntro, ScrollsFourScanLinesARefreshAndEndsAtTheTop) {
     // second checked sits near the end of the scroll.
     EXPECT_GT(previous, 1136 - 4 * 80);
     const Machine& m = *run.machine;
-    EXPECT_EQ(m.vga.crtc.start_address(), 0);
-    EXPECT_EQ(m.vga.crtc.regs[Crtc::preset_row_scan], 0);
+    EXPECT_EQ(m.vga.crtc.start_address, 0);
+    EXPECT_EQ(m.vga.crtc.preset_row_scan, 0);
     const auto scroll_ms =
         event_ms(run.trace, "intro smooth end") - event_ms(run.trace, "intro smooth start");
     // fade in, 284 refreshes, the 4 s pause, fade out.
@@ -90,7 +90,7 @@ TEST(SmoothIntro, EscHeldCutsTheScrollAndThePause) {
     EXPECT_EQ(run.status, 0);
     const auto end = event_ms(run.trace, "intro smooth end");
     EXPECT_LT(end, 1400u);
-    EXPECT_EQ(run.machine->vga.crtc.start_address(), 0);
+    EXPECT_EQ(run.machine->vga.crtc.start_address, 0);
 }
 
 TEST(RowIntro, CopiesRowsTwoRefreshesApartAndKeepsRow25Blank) {

@@ -114,7 +114,7 @@ TEST(SineDotSaver, RunsInGraphicsModeAndGivesBackTheTextScreen) {
     const Machine& m = *run.machine;
     EXPECT_TRUE(m.vga.sequencer.eight_dot);
     EXPECT_FALSE(m.vga.attribute.blink);
-    EXPECT_NE(m.vga.crtc.regs[Crtc::cursor_start] & 0x20, 0);
+    EXPECT_TRUE(m.vga.crtc.cursor_off);
     EXPECT_FALSE(m.keyboard.key_waiting());
     bool started = false;
     bool ended = false;

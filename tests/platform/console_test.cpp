@@ -189,9 +189,9 @@ TEST_F(ConsoleTest, KeepsTheCursorWhereTheBiosKeepsIt) {
     m.console.gotoxy(10, 5);
     // Row 4 and column 9, counted from 0.
     EXPECT_EQ(m.memory.read16(bda::segment, bda::cursor_position), 0x0409);
-    EXPECT_EQ(m.vga.crtc.cursor_location(), 4 * 80 + 9); // the hardware cursor follows
+    EXPECT_EQ(m.vga.crtc.cursor_location, 4 * 80 + 9); // the hardware cursor follows
     m.console.write("ab\r\n");
-    EXPECT_EQ(m.vga.crtc.cursor_location(), 5 * 80);
+    EXPECT_EQ(m.vga.crtc.cursor_location, 5 * 80);
     // A cursor moved through the BIOS is where the console writes next.
     m.memory.write16(bda::segment, bda::cursor_position, 0x0A05);
     EXPECT_EQ(cursor(), std::make_pair(6, 11));

@@ -136,16 +136,31 @@ TEST(VgaRegisters, IndexDataPairsReadBackAndSetTheirFields) {
          [](const Vga& v) { return v.sequencer.map_mask == 0x0F; }},
         {"seq 04h memory mode", 0x3C4, 0x04, 0x0F, 0x0E,
          [](const Vga& v) { return v.sequencer.memory_mode == 0x0E; }},
+        {"crtc 08h preset row scan and byte panning", 0x3D4, 0x08, 0x6B, 0x6B,
+         [](const Vga& v) { return v.crtc.preset_row_scan == 0x0B && v.crtc.byte_panning == 3; }},
         {"crtc 09h max scan line", 0x3D4, 0x09, 0x47, 0x47,
-         [](const Vga& v) { return v.crtc.regs[Crtc::max_scan_line] == 0x47; }},
+         [](const Vga& v) {
+             return v.crtc.max_scan_line == 7 && v.crtc.line_compare_bit9 &&
+                    !v.crtc.vertical_blank_bit9 && !v.crtc.scan_doubling;
+         }},
+        {"crtc 0Ah cursor off", 0x3D4, 0x0A, 0x2C, 0x2C,
+         [](const Vga& v) { return v.crtc.cursor_off && v.crtc.cursor_start_line == 0x0C; }},
+        {"crtc 0Bh cursor end and skew", 0x3D4, 0x0B, 0x4E, 0x4E,
+         [](const Vga& v) { return v.crtc.cursor_end_line == 0x0E && v.crtc.cursor_skew == 2; }},
         {"crtc 0Ch start high", 0x3D4, 0x0C, 0x12, 0x12,
-         [](const Vga& v) { return v.crtc.start_address() == 0x1200; }},
+         [](const Vga& v) { return v.crtc.start_address == 0x1200; }},
         {"crtc 0Fh cursor low", 0x3D4, 0x0F, 0x9A, 0x9A,
-         [](const Vga& v) { return v.crtc.cursor_location() == 0x009A; }},
+         [](const Vga& v) { return v.crtc.cursor_location == 0x009A; }},
+        {"crtc 11h write protection off", 0x3D4, 0x11, 0x0E, 0x0E,
+         [](const Vga& v) { return !v.crtc.write_protect && v.crtc.vertical_retrace_end == 0x0E; }},
+        {"crtc 13h offset", 0x3D4, 0x13, 0x50, 0x50,
+         [](const Vga& v) { return v.crtc.offset == 0x50 && v.crtc.row_stride() == 160; }},
         {"crtc 01h is write-protected in mode 03h", 0x3D4, 0x01, 0x00, 0x4F,
-         [](const Vga& v) { return v.crtc.regs[0x01] == 0x4F; }},
+         [](const Vga& v) { return v.crtc.horizontal_vertical_timing[0x01] == 0x4F; }},
         {"crtc 07h keeps all but bit 4 under protection", 0x3D4, 0x07, 0x00, 0x0F,
-         [](const Vga& v) { return v.crtc.regs[0x07] == 0x0F; }},
+         [](const Vga& v) { return v.crtc.horizontal_vertical_timing[0x07] == 0x0F; }},
+        {"crtc 18h line compare", 0x3D4, 0x18, 0x7F, 0x7F,
+         [](const Vga& v) { return v.crtc.underline_blank_mode_compare[4] == 0x7F; }},
     };
     for (const Case& c : cases) {
         for (bool sixteen_bit : {false, true}) {
@@ -276,7 +291,7 @@ TEST(VgaDisplayStart, SmoothScrollStepsAreShownWhole) {
     const auto sample = [&] {
         if (m.now_us >= next_sample) {
             const VideoState s = m.vga.snapshot();
-            shown.insert({s.crtc.start_address(), s.crtc.regs[Crtc::preset_row_scan]});
+            shown.insert({s.crtc.start_address, s.crtc.preset_row_scan});
             next_sample = m.now_us + 37;
         }
     };
@@ -308,17 +323,17 @@ TEST(VgaDisplayStart, AStartWrittenAnytimeShowsFromTheNextFrameAndAModeSetAtOnce
     Machine m(MachineProfile{});
     m.now_us = time_of_scan_line(100); // mid-picture of frame 0
     m.outw(0x3D4, 0x500D);
-    EXPECT_EQ(m.vga.snapshot().crtc.start_address(), 0) << "frame 0 keeps its start";
+    EXPECT_EQ(m.vga.snapshot().crtc.start_address, 0) << "frame 0 keeps its start";
     m.now_us = time_of_scan_line(448);
-    EXPECT_EQ(m.vga.snapshot().crtc.start_address(), 0) << "taken at the retrace, not yet shown";
+    EXPECT_EQ(m.vga.snapshot().crtc.start_address, 0) << "taken at the retrace, not yet shown";
     m.now_us = time_of_scan_line(449);
-    EXPECT_EQ(m.vga.snapshot().crtc.start_address(), 0x50) << "frame 1 shows it";
-    EXPECT_EQ(m.vga.crtc.start_address(), 0x50);
+    EXPECT_EQ(m.vga.snapshot().crtc.start_address, 0x50) << "frame 1 shows it";
+    EXPECT_EQ(m.vga.crtc.start_address, 0x50);
 
     Registers r;
     r.ax = 0x0003;
     m.intr(0x10, r);
-    EXPECT_EQ(m.vga.snapshot().crtc.start_address(), 0);
+    EXPECT_EQ(m.vga.snapshot().crtc.start_address, 0);
 }
 
 } // namespace

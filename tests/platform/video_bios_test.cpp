@@ -148,14 +148,14 @@ TEST_F(DisturbedMachine, Mode03hPutsBackTheStandardTextMode) {
     EXPECT_FALSE(v.sequencer.screen_off);
     EXPECT_TRUE(v.sequencer.running());
     EXPECT_EQ(v.misc.value, 0x67);
-    EXPECT_EQ(v.crtc.regs[Crtc::max_scan_line], 0x4F);
+    EXPECT_EQ(v.crtc.read(crtc_register::max_scan_line), 0x4F);
     // The underline 0607h as the cursor emulation places it in a 16-line cell.
-    EXPECT_EQ(v.crtc.regs[Crtc::cursor_start], 0x0D);
-    EXPECT_EQ(v.crtc.regs[Crtc::cursor_end], 0x0E);
-    EXPECT_EQ(v.crtc.start_address(), 0);
-    EXPECT_EQ(v.crtc.regs[Crtc::preset_row_scan], 0);
-    EXPECT_EQ(v.crtc.cursor_location(), 0);
-    EXPECT_EQ(v.crtc.regs[Crtc::offset], 0x28);
+    EXPECT_EQ(v.crtc.read(crtc_register::cursor_start), 0x0D);
+    EXPECT_EQ(v.crtc.read(crtc_register::cursor_end), 0x0E);
+    EXPECT_EQ(v.crtc.start_address, 0);
+    EXPECT_EQ(v.crtc.read(crtc_register::preset_row_scan), 0);
+    EXPECT_EQ(v.crtc.cursor_location, 0);
+    EXPECT_EQ(v.crtc.read(crtc_register::offset), 0x28);
     EXPECT_TRUE(v.attribute.blink);
     EXPECT_TRUE(v.attribute.line_graphics);
     EXPECT_FALSE(v.attribute.graphics);
@@ -185,7 +185,7 @@ TEST_F(DisturbedMachine, Mode13hClearsGraphicsMemoryAndSetsTheGraphicsRegisters)
     }
     EXPECT_FALSE(v.sequencer.screen_off);
     EXPECT_EQ(v.dac.pel_mask, 0xFF);
-    EXPECT_EQ(v.crtc.start_address(), 0);
+    EXPECT_EQ(v.crtc.start_address, 0);
     EXPECT_EQ(m.memory.read8(bda::segment, bda::video_mode), 0x13);
     EXPECT_EQ(m.memory.read16(bda::segment, bda::video_columns), 40);
     EXPECT_EQ(trace_since(m, trace_start), (std::vector<std::string>{"0 video mode 13h"}));
@@ -242,7 +242,7 @@ TEST(VideoBiosFont, EightDotPortWritesGiveEightDotCellsOf16Lines) {
     EXPECT_TRUE(m.vga.sequencer.eight_dot);
     EXPECT_TRUE(m.vga.sequencer.running());
     EXPECT_EQ(m.vga.misc.value, 0x63);
-    EXPECT_EQ(m.vga.crtc.regs[Crtc::max_scan_line], 0x4F);
+    EXPECT_EQ(m.vga.crtc.read(crtc_register::max_scan_line), 0x4F);
     EXPECT_EQ(trace_since(m, before), (std::vector<std::string>{"0 cell width 8"}));
 }
 
@@ -342,7 +342,7 @@ TEST(VideoBiosFont, Function1110hAlsoSetsTheCellHeight) {
     Machine m(MachineProfile{});
     const std::vector<std::uint8_t> eight_line(256 * 8, 0x18);
     call(m, 0x1110, 0x0800, 256, 0, eight_line);
-    EXPECT_EQ(m.vga.crtc.regs[Crtc::max_scan_line], 0x47);
+    EXPECT_EQ(m.vga.crtc.read(crtc_register::max_scan_line), 0x47);
     EXPECT_EQ(m.memory.read16(bda::segment, bda::char_height), 8);
     EXPECT_EQ(m.memory.read8(bda::segment, bda::rows_minus_one), 49);
 }
@@ -363,8 +363,8 @@ TEST(VideoBiosCursor, ShapeGoesToTheCrtcAndTheDataAreaAndReadsBack) {
         SCOPED_TRACE(c.cx);
         Machine m(MachineProfile{});
         call(m, 0x0100, 0, c.cx);
-        EXPECT_EQ(m.vga.crtc.regs[Crtc::cursor_start], c.crtc_start);
-        EXPECT_EQ(m.vga.crtc.regs[Crtc::cursor_end], c.crtc_end);
+        EXPECT_EQ(m.vga.crtc.read(crtc_register::cursor_start), c.crtc_start);
+        EXPECT_EQ(m.vga.crtc.read(crtc_register::cursor_end), c.crtc_end);
         EXPECT_EQ(m.memory.read16(bda::segment, bda::cursor_shape), c.cx);
         EXPECT_EQ(call(m, 0x0300).cx, c.cx);
     }
@@ -375,22 +375,22 @@ TEST(VideoBiosCursor, HidingAndShowingGivesBackTheShape) {
     call(m, 0x0100, 0, 0x0B0D);
     const std::uint16_t shape = call(m, 0x0300).cx;
     call(m, 0x0100, 0, static_cast<std::uint16_t>(shape | 0x2000));
-    EXPECT_TRUE(m.vga.crtc.regs[Crtc::cursor_start] & 0x20) << "cursor off";
+    EXPECT_TRUE(m.vga.crtc.cursor_off);
     const std::uint16_t hidden = call(m, 0x0300).cx;
     call(m, 0x0100, 0, static_cast<std::uint16_t>(hidden & 0x1FFF));
     EXPECT_EQ(call(m, 0x0300).cx, 0x0B0D);
-    EXPECT_EQ(m.vga.crtc.regs[Crtc::cursor_start], 0x0B);
+    EXPECT_EQ(m.vga.crtc.read(crtc_register::cursor_start), 0x0B);
 }
 
 TEST(VideoBiosCursor, PositionSetsTheDataAreaAndTheCrtcLocation) {
     Machine m(MachineProfile{});
     call(m, 0x0200, 0x0000, 0, 0x1842); // row 24, column 66
     EXPECT_EQ(m.memory.read16(bda::segment, bda::cursor_position), 0x1842);
-    EXPECT_EQ(m.vga.crtc.cursor_location(), 24 * 80 + 66);
+    EXPECT_EQ(m.vga.crtc.cursor_location, 24 * 80 + 66);
     EXPECT_EQ(call(m, 0x0300).dx, 0x1842);
     call(m, 0x0200, 0x0100, 0, 0x0101); // page 1: the data area only
     EXPECT_EQ(m.memory.read16(bda::segment, bda::cursor_position + 2), 0x0101);
-    EXPECT_EQ(m.vga.crtc.cursor_location(), 24 * 80 + 66);
+    EXPECT_EQ(m.vga.crtc.cursor_location, 24 * 80 + 66);
 }
 
 TEST(VideoBios, GetModeReportsModeColumnsAndPage) {

@@ -85,7 +85,7 @@ TEST_F(Fonts, EightDotModeWritesFiveRegistersInOrder) {
     PortRecorder recorder(m.vga);
     m.bus.map(0x3C0, 0x3CF, recorder);
     m.bus.map(0x3D4, 0x3D5, recorder);
-    m.vga.crtc.regs[Crtc::cursor_start] = 0x0D; // not touched
+    m.vga.crtc.write(crtc_register::cursor_start, 0x0D); // not touched
 
     set_8_dot_mode();
 
@@ -100,8 +100,8 @@ TEST_F(Fonts, EightDotModeWritesFiveRegistersInOrder) {
     EXPECT_TRUE(m.vga.sequencer.eight_dot);
     EXPECT_TRUE(m.vga.sequencer.sync_reset_clear);
     EXPECT_EQ(m.vga.misc.value, 0x63);
-    EXPECT_EQ(m.vga.crtc.regs[Crtc::max_scan_line], 0x4F);
-    EXPECT_EQ(m.vga.crtc.regs[Crtc::cursor_start], 0x0D);
+    EXPECT_EQ(m.vga.crtc.read(crtc_register::max_scan_line), 0x4F);
+    EXPECT_EQ(m.vga.crtc.read(crtc_register::cursor_start), 0x0D);
 }
 
 TEST_F(Fonts, AModeSetBringsBackTheStandardFontAndNineDotCells) {

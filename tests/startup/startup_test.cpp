@@ -300,7 +300,7 @@ TEST(StartUp, OrderlyEndLeavesTheEndScreen) {
     // The cursor shown at column 1 of row 23.
     EXPECT_EQ(m.memory.read8(bda::segment, bda::cursor_position), 0);
     EXPECT_EQ(m.memory.read8(bda::segment, bda::cursor_position + 1), 22);
-    EXPECT_EQ(m.vga.crtc.regs[Crtc::cursor_start] & 0x20, 0);
+    EXPECT_FALSE(m.vga.crtc.cursor_off);
     // The standard font in 9-dot cells, and the palette as it was.
     EXPECT_FALSE(m.vga.sequencer.eight_dot);
     Machine fresh(MachineProfile{});

@@ -45,7 +45,7 @@ vorlane::RgbaImage render_picture(const std::vector<std::uint8_t>& cells, const 
     vorlane::Machine machine(vorlane::MachineProfile{});
     machine.vga.sequencer.eight_dot = !o.nine_dot;
     machine.vga.attribute.blink = o.blink;
-    machine.vga.crtc.regs[vorlane::Crtc::cursor_start] |= 0x20; // no cursor in a picture
+    machine.vga.crtc.cursor_off = true; // no cursor in a picture
     const std::size_t rows = cells.size() / row_bytes;
     vorlane::RgbaImage out;
     out.width = o.nine_dot ? 720 : 640;

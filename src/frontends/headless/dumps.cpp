@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/cp437.h"
+#include "platform/display_view.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
 #include "platform/output_file.h"
@@ -80,9 +81,14 @@ const char* json_bool(bool b) {
 
 } // namespace
 
+// The picture the registers as the program wrote them give, now.
+DisplayView written_view(const Machine& machine) {
+    return decode_display(machine.vga.snapshot(Vga::DisplayStart::written), machine.known_fonts);
+}
+
 PageCells displayed_page(const Machine& machine) {
     const std::span<const std::uint8_t> text = machine.memory.text_memory();
-    const std::size_t start = static_cast<std::size_t>(machine.vga.crtc.start_address()) * 2;
+    const std::size_t start = static_cast<std::size_t>(written_view(machine).display_start) * 2;
     PageCells page{};
     for (std::size_t i = 0; i < page.size(); ++i) {
         page[i] = text[(start + i) % text.size()];
@@ -128,65 +134,31 @@ std::string screen_copy(const PageCells& page, bool ansi, bool blink) {
     return out;
 }
 
-std::optional<std::size_t> known_font_index(const Machine& machine) {
-    constexpr std::size_t compared_glyphs = 255; // codes 0-254
-    constexpr std::size_t glyph_lines = 16;
-    constexpr std::size_t slot_bytes = 32; // font RAM keeps 32 bytes a glyph
-    const auto& ram = machine.vga.font;
-    for (std::size_t index = 0; index < machine.known_fonts.size(); ++index) {
-        const std::span<const std::uint8_t> known = machine.known_fonts[index];
-        if (known.size() < compared_glyphs * glyph_lines) {
-            continue;
-        }
-        bool same = true;
-        for (std::size_t glyph = 0; glyph < compared_glyphs && same; ++glyph) {
-            same =
-                std::equal(known.begin() + static_cast<std::ptrdiff_t>(glyph * glyph_lines),
-                           known.begin() + static_cast<std::ptrdiff_t>((glyph + 1) * glyph_lines),
-                           ram.begin() + static_cast<std::ptrdiff_t>(glyph * slot_bytes));
-        }
-        if (same) {
-            return index;
-        }
-    }
-    return std::nullopt;
-}
-
 std::string machine_state_json(const Machine& machine) {
-    const Vga& vga = machine.vga;
-    const Crtc& crtc = vga.crtc;
-    const std::uint8_t cursor_start = crtc.regs[Crtc::cursor_start];
-    const int start_line = cursor_start & 0x1F;
-    const int end_line = crtc.regs[Crtc::cursor_end] & 0x1F;
-    // The cursor as the CRTC shows it: its cell counted from the display
-    // start; hidden by bit 5 of the start register, or by a start line below
-    // the end line.
-    const int cursor_cell =
-        static_cast<std::uint16_t>(crtc.cursor_location() - crtc.start_address());
-    const bool cursor_visible = (cursor_start & 0x20) == 0 && start_line <= end_line;
-
+    const DisplayView view = written_view(machine);
+    const CursorView& cursor = view.cursor;
     std::string j = "{\n";
     j +=
         "  \"video_mode\": " + std::to_string(machine.memory.read8(bda::segment, bda::video_mode)) +
         ",\n";
-    j += "  \"cell_width\": " + std::to_string(vga.sequencer.eight_dot ? 8 : 9) + ",\n";
-    j += std::string("  \"blink\": ") + json_bool(vga.attribute.blink) + ",\n";
-    j += "  \"cursor\": {\"row\": " + std::to_string(cursor_cell / page_columns + 1) +
-         ", \"column\": " + std::to_string(cursor_cell % page_columns + 1) +
-         ", \"visible\": " + json_bool(cursor_visible) +
-         ", \"start\": " + std::to_string(start_line) + ", \"end\": " + std::to_string(end_line) +
-         "},\n";
-    j += "  \"display_start\": " + std::to_string(crtc.start_address()) + ",\n";
-    j +=
-        "  \"preset_row_scan\": " + std::to_string(crtc.regs[Crtc::preset_row_scan] & 0x1F) + ",\n";
+    j += "  \"cell_width\": " + std::to_string(view.cell_width) + ",\n";
+    j += std::string("  \"blink\": ") + json_bool(view.blink_enabled) + ",\n";
+    // The cursor's cell counted from the display start, whether it is on,
+    // and its lines as programmed.
+    j += "  \"cursor\": {\"row\": " + std::to_string(cursor.row + 1) +
+         ", \"column\": " + std::to_string(cursor.column + 1) +
+         ", \"visible\": " + json_bool(cursor.enabled) +
+         ", \"start\": " + std::to_string(cursor.start_line) +
+         ", \"end\": " + std::to_string(cursor.end_line) + "},\n";
+    j += "  \"display_start\": " + std::to_string(view.display_start) + ",\n";
+    j += "  \"preset_row_scan\": " + std::to_string(view.preset_row_scan) + ",\n";
     j += "  \"dac\": [";
     for (std::size_t i = 0; i < 64; ++i) {
         j += (i == 0) ? "" : (i % 8 == 0 ? ",\n          " : ", ");
-        append_dac_entry(j, vga.dac.entries[i]);
+        append_dac_entry(j, machine.vga.dac.entries[i]);
     }
     j += "],\n";
-    const std::optional<std::size_t> font = known_font_index(machine);
-    j += "  \"font\": " + (font ? std::to_string(*font) : std::string("null")) + ",\n";
+    j += "  \"font\": " + (view.font ? std::to_string(*view.font) : std::string("null")) + ",\n";
     j += std::string("  \"music\": {\"installed\": ") + json_bool(machine.music.installed) +
          ", \"playing\": " + json_bool(machine.music.playing) +
          ", \"module\": " + std::to_string(machine.music.module) + "},\n";

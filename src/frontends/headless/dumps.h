@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 namespace vorlane {
@@ -32,11 +31,11 @@ std::string page_text(const PageCells& page);
 // when `blink` is on), every row ending with a reset.
 std::string screen_copy(const PageCells& page, bool ansi, bool blink);
 
-// The entry of machine.known_fonts whose glyphs 0-254 equal the font RAM's.
-std::optional<std::size_t> known_font_index(const Machine& machine);
-
 // Video mode, cell width, blink, cursor, display start, preset row scan,
-// DAC entries 0-63, font, music and machine time, as one JSON object.
+// DAC entries 0-63, font (the entry of machine.known_fonts whose glyphs
+// 0-254 the font RAM holds), music and machine time, as one JSON object.
+// The display start, preset row scan and cursor are the registers as the
+// program wrote them.
 std::string machine_state_json(const Machine& machine);
 
 // The dump files, written through the output layer. Each returns "" when

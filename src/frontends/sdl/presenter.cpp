@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
-#include <type_traits>
 
 #include "frontends/sdl/picture_layout.h"
 #include "platform/real_time_host.h"
@@ -14,11 +13,6 @@
 namespace vorlane {
 
 namespace {
-
-template <typename T> bool same_bytes(const T& a, const T& b) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 
 // Whether an OpenGL renderer's driver draws on the processor (Mesa's
 // llvmpipe and softpipe, or another software rasteriser).
@@ -48,73 +42,15 @@ bool same_image(const RgbaImage& a, const RgbaImage& b) {
     return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
 }
 
-// The cursor shows in every other run of 8 frames, blinking attributes in
-// every other run of 16.
-constexpr std::uint64_t blink_frames = 8;
-
-// The cells of text memory the screen can show: 26 rows (a preset row scan
-// brings part of a 26th in) of 80 from the display start, a row apart by
-// the CRTC offset, wrapping at the end of the 16384 cells.
-constexpr std::size_t text_cells = 0x4000;
-constexpr std::size_t shown_rows = 26;
-constexpr std::size_t shown_columns = 80;
-
-std::size_t row_stride(const VideoState& state) {
-    return static_cast<std::size_t>(state.crtc.regs[Crtc::offset]) * 2;
-}
-
-bool blinking_cell_shown(const VideoState& state) {
-    const std::size_t start = state.crtc.start_address() % text_cells;
-    for (std::size_t row = 0; row < shown_rows; ++row) {
-        for (std::size_t column = 0; column < shown_columns; ++column) {
-            const std::size_t cell = (start + row * row_stride(state) + column) % text_cells;
-            if ((state.text[cell * 2 + 1] & 0x80) != 0) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-// On (bit 5 of the start line clear), with a start line inside the cell,
-// and at a cell the screen shows.
-bool cursor_shown(const VideoState& state) {
-    const auto& regs = state.crtc.regs;
-    const int cell_height = (regs[Crtc::max_scan_line] & 0x1F) + 1;
-    const int first = regs[Crtc::cursor_start] & 0x1F;
-    const int last = std::min(regs[Crtc::cursor_end] & 0x1F, cell_height - 1);
-    if ((regs[Crtc::cursor_start] & 0x20) != 0 || first > last) {
-        return false;
-    }
-    const std::size_t start = state.crtc.start_address() % text_cells;
-    const std::size_t from_start =
-        (state.crtc.cursor_location() % text_cells + text_cells - start) % text_cells;
-    const std::size_t stride = row_stride(state);
-    if (stride == 0) {
-        return from_start < shown_columns;
-    }
-    return from_start / stride < shown_rows && from_start % stride < shown_columns;
-}
-
 } // namespace
 
-// Member by member, since padding between them may differ.
-bool same_picture_source(const VideoState& a, const VideoState& b) {
-    return a.text == b.text && a.graphics == b.graphics && a.dac == b.dac && a.font == b.font &&
-           same_bytes(a.sequencer, b.sequencer) && same_bytes(a.crtc, b.crtc) &&
-           same_bytes(a.attribute, b.attribute) && same_bytes(a.misc, b.misc) &&
-           a.pel_mask == b.pel_mask;
-}
-
 bool something_blinks(const VideoState& state) {
-    if (state.attribute.graphics) {
-        return false;
-    }
-    return (state.attribute.blink && blinking_cell_shown(state)) || cursor_shown(state);
+    const DisplayView view = decode_display(state);
+    return view.cursor.on_screen || view.blinking_cells;
 }
 
 std::uint64_t blink_phase(const VideoState& state) {
-    return something_blinks(state) ? frame_at(state.machine_us) / blink_frames : 0;
+    return something_blinks(state) ? vga_timing::frame_at(state.machine_us) / blink_step_frames : 0;
 }
 
 Presenter::Presenter(SDL_Window* window, bool aspect)
@@ -171,9 +107,7 @@ std::optional<std::uint64_t> Presenter::us_until_blink(const RealTimeHost& host)
         return std::nullopt;
     }
     const std::uint64_t now = host.elapsed_us();
-    const std::uint64_t next_phase = frame_at(now) / blink_frames + 1;
-    const std::uint64_t at =
-        vga_timing::time_of_scan_line(next_phase * blink_frames * vga_timing::lines_per_frame);
+    const std::uint64_t at = next_blink_step_us(now);
     return at > now ? at - now : 0;
 }
 

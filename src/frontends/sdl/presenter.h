@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "frontends/sdl/sdl_handles.h"
+#include "platform/display_view.h"
 #include "platform/render/renderer.h"
 #include "platform/vga.h"
 
@@ -20,9 +21,6 @@ namespace vorlane {
 
 class Machine;
 class RealTimeHost;
-
-// Whether two frames of the screen give the same picture, their times aside.
-bool same_picture_source(const VideoState& a, const VideoState& b);
 
 // Whether the cursor or a blinking cell is on the screen.
 bool something_blinks(const VideoState& state);

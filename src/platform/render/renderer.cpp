@@ -9,9 +9,6 @@ namespace {
 
 using Pixel = std::uint32_t; // R, G, B, A in memory order
 
-constexpr int raster_lines = 400;
-constexpr int text_columns = 80;
-constexpr std::size_t text_cells = 0x8000 / 2; // text memory wraps after 16384 cells
 constexpr std::size_t glyph_slot_bytes = 32;
 constexpr int graphics_width = 320;
 constexpr int graphics_height = 200;
@@ -53,66 +50,33 @@ struct CellPaint {
     bool cursor = false;
 };
 
-struct TextFrame {
-    std::array<Pixel, 16> colours{};
-    int cell_width = 9;
-    int cell_height = 16;
-    std::size_t row_stride = 80; // cells from one text row to the next
-    std::size_t start = 0;
-    int preset = 0;
-    bool blink_enabled = true;
-    bool blink_shown = true;
-    bool cursor_shown = false;
-    std::size_t cursor_cell = 0;
-    int cursor_first = 0;
-    int cursor_last = 0;
-    bool line_graphics = true;
-};
-
-TextFrame text_frame(const VideoState& state) {
-    TextFrame f;
-    for (std::uint8_t c = 0; c < 16; ++c) {
-        f.colours[c] = dac_colour(state, state.attribute.dac_index(c));
-    }
-    const auto& regs = state.crtc.regs;
-    f.cell_width = state.sequencer.eight_dot ? 8 : 9;
-    f.cell_height = (regs[Crtc::max_scan_line] & 0x1F) + 1;
-    f.row_stride = static_cast<std::size_t>(regs[Crtc::offset]) * 2;
-    f.start = state.crtc.start_address() % text_cells;
-    f.preset = regs[Crtc::preset_row_scan] & 0x1F;
-    const std::uint64_t frame = frame_at(state.machine_us);
-    f.blink_enabled = state.attribute.blink;
-    f.blink_shown = frame % 32 < 16;
-    f.cursor_first = regs[Crtc::cursor_start] & 0x1F;
-    f.cursor_last = std::min(regs[Crtc::cursor_end] & 0x1F, f.cell_height - 1);
-    f.cursor_shown =
-        (regs[Crtc::cursor_start] & 0x20) == 0 && frame % 16 < 8 && f.cursor_first <= f.cursor_last;
-    f.cursor_cell = state.crtc.cursor_location() % text_cells;
-    f.line_graphics = state.attribute.line_graphics;
-    return f;
-}
-
-void paint_row(const VideoState& state, const TextFrame& f, std::size_t row_address,
+void paint_row(const VideoState& state, const DisplayView& view,
+               const std::array<Pixel, 16>& colours, std::size_t row,
                std::array<CellPaint, text_columns>& cells) {
     for (std::size_t column = 0; column < cells.size(); ++column) {
-        const std::size_t cell = (row_address + column) % text_cells;
+        const std::size_t cell = shown_cell(view, row, column);
         const std::uint8_t character = state.text[cell * 2];
         const std::uint8_t attribute = state.text[cell * 2 + 1];
         const std::uint8_t background_colour =
-            f.blink_enabled ? (attribute >> 4) & 0x07 : attribute >> 4;
-        const bool hidden = f.blink_enabled && (attribute & 0x80) != 0 && !f.blink_shown;
+            view.blink_enabled ? (attribute >> 4) & 0x07 : attribute >> 4;
+        const bool hidden = view.blink_enabled && (attribute & 0x80) != 0 && !view.blink_lit;
         CellPaint& p = cells[column];
-        p.background = f.colours[background_colour];
-        p.foreground = f.colours[attribute & 0x0F];
+        p.background = colours[background_colour];
+        p.foreground = colours[attribute & 0x0F];
         p.difference = hidden ? 0 : p.background ^ p.foreground;
         p.glyph = character * glyph_slot_bytes;
-        p.ninth_repeats = f.line_graphics && character >= 0xC0 && character <= 0xDF;
-        p.cursor = f.cursor_shown && cell == f.cursor_cell;
+        p.ninth_repeats = view.line_graphics && character >= 0xC0 && character <= 0xDF;
+        p.cursor = view.cursor.lit && cell == view.cursor.cell;
     }
 }
 
-void draw_text(const VideoState& state, RgbaImage& image) {
-    const TextFrame f = text_frame(state);
+void draw_text(const VideoState& state, const DisplayView& view, RgbaImage& image) {
+    std::array<Pixel, 16> colours{};
+    for (std::size_t c = 0; c < colours.size(); ++c) {
+        const auto& rgb = view.text_colours[c];
+        colours[c] = pack(rgb[0], rgb[1], rgb[2]);
+    }
+    const CursorView& cursor = view.cursor;
     std::array<CellPaint, text_columns> cells;
     std::array<Pixel, text_columns * 9> line_pixels{};
     const std::size_t width = static_cast<std::size_t>(image.width);
@@ -120,20 +84,20 @@ void draw_text(const VideoState& state, RgbaImage& image) {
     for (int y = 0; y < raster_lines; ++y) {
         // The preset row scan moves the picture up by that many lines; rows
         // below the 25th come in at the bottom.
-        const int scan = y + f.preset;
-        const auto row = static_cast<std::size_t>(scan / f.cell_height);
-        const int line = scan % f.cell_height;
+        const int scan = y + view.preset_row_scan;
+        const auto row = static_cast<std::size_t>(scan / view.cell_height);
+        const int line = scan % view.cell_height;
         if (row != painted_row) {
-            paint_row(state, f, f.start + row * f.row_stride, cells);
+            paint_row(state, view, colours, row, cells);
             painted_row = row;
         }
-        const bool cursor_line = line >= f.cursor_first && line <= f.cursor_last;
+        const bool cursor_line = line >= cursor.start_line && line <= cursor.last_line;
         Pixel* out = line_pixels.data();
         for (const CellPaint& p : cells) {
             if (p.cursor && cursor_line) {
                 // The cursor covers its lines of the cell, all 8 or 9 dots.
-                std::fill(out, out + f.cell_width, p.foreground);
-                out += f.cell_width;
+                std::fill(out, out + view.cell_width, p.foreground);
+                out += view.cell_width;
                 continue;
             }
             const std::uint8_t bits = state.font[p.glyph + static_cast<std::size_t>(line)];
@@ -141,11 +105,11 @@ void draw_text(const VideoState& state, RgbaImage& image) {
             for (std::size_t i = 0; i < 8; ++i) {
                 out[i] = p.background ^ (p.difference & masks[i]);
             }
-            if (f.cell_width == 9) {
+            if (view.cell_width == 9) {
                 const bool ninth = p.ninth_repeats && (bits & 1) != 0;
                 out[8] = ninth ? p.background ^ p.difference : p.background;
             }
-            out += f.cell_width;
+            out += view.cell_width;
         }
         std::memcpy(image.pixels.data() + static_cast<std::size_t>(y) * width * 4,
                     line_pixels.data(), width * sizeof(Pixel));
@@ -188,19 +152,20 @@ std::uint64_t frame_at(std::uint64_t machine_us) {
 }
 
 void render_frame(const VideoState& state, RgbaImage& image) {
-    const bool graphics = state.attribute.graphics;
-    image.width = graphics || state.sequencer.eight_dot ? 640 : 720;
-    image.height = raster_lines;
+    const DisplayView view = decode_display(state);
+    image.width = view.width;
+    image.height = view.height;
     image.pixels.resize(static_cast<std::size_t>(image.width) * raster_lines * sizeof(Pixel));
-    // Nothing reaches the screen while the sequencer is halted or blanks it,
-    // or while the attribute controller's palette is handed to the CPU.
-    if (state.sequencer.screen_off || !state.sequencer.running() ||
-        !state.attribute.palette_address_source) {
+    switch (view.mode) {
+    case DisplayMode::blank:
         draw_black(image);
-    } else if (graphics) {
+        break;
+    case DisplayMode::graphics:
         draw_graphics(state, image);
-    } else {
-        draw_text(state, image);
+        break;
+    case DisplayMode::text:
+        draw_text(state, view, image);
+        break;
     }
 }
 

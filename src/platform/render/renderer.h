@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/display_view.h"
 #include "platform/vga.h"
 
 namespace vorlane {
@@ -17,11 +18,6 @@ struct RgbaImage {
 
 // The VGA's text refresh rate, frames per second.
 inline constexpr double vga_refresh_hz = 70.086;
-
-// The 8-bit intensity the monitor shows for a 6-bit DAC value.
-constexpr std::uint8_t dac_to_8bit(std::uint8_t v) {
-    return static_cast<std::uint8_t>((v * 255 + 31) / 63);
-}
 
 // Frame number at a machine time (drives the cursor and attribute blink).
 std::uint64_t frame_at(std::uint64_t machine_us);
