@@ -103,6 +103,12 @@ class Tmux {
     std::string colours(const std::string& session) {
         return run(tmux() + " capture-pane -p -e -N -t " + session).second;
     }
+    // The process id of the pane's command.
+    std::string pane_pid(const std::string& session) {
+        const std::vector<std::string> out =
+            lines(run(tmux() + " display-message -p -t " + session + " '#{pane_pid}'").second);
+        return out.empty() ? "" : out[0];
+    }
     bool alternate_screen(const std::string& session) {
         return run(tmux() + " display-message -p -t " + session + " '#{alternate_on}'").second ==
                "1\n";
@@ -354,6 +360,19 @@ TEST_F(TerminalInTmux, ThePaneShowsWhatTheHeadlessRunShows) {
     Tmux tmux(dir_.path());
     ASSERT_TRUE(start_in_pane(tmux, "tour", "terminal"));
     ASSERT_NO_FATAL_FAILURE(wait_for(tmux, "tour", "menu"));
+    // A menu waiting for a key, with no clock to keep: nothing is written.
+    const std::string pid = lines(read_file("/proc/" + tmux.pane_pid("tour") + "/task/" +
+                                            tmux.pane_pid("tour") + "/children"))
+                                .at(0);
+    const auto written = [&] {
+        const std::string io = read_file("/proc/" + pid + "/io");
+        const std::size_t at = io.find("wchar: ");
+        return at == std::string::npos ? std::string() : io.substr(at, io.find('\n', at) - at);
+    };
+    const std::string before = written();
+    ASSERT_FALSE(before.empty()) << "cannot read what the process wrote";
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(written(), before) << "the terminal was written while nothing changed";
     ASSERT_NO_FATAL_FAILURE(press(tmux, "tour", "Down"));
     ASSERT_NO_FATAL_FAILURE(wait_for(tmux, "tour", "menu_down"));
     ASSERT_NO_FATAL_FAILURE(press(tmux, "tour", "Enter"));
