@@ -31,23 +31,8 @@ pid=""
 trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 export SDL_AUDIODRIVER=dummy
 
-# Nanoseconds every thread of the process has run.
-cpu_ns() {
-    local total=0 t ns
-    for t in /proc/"$1"/task/*/schedstat; do
-        read -r ns _ <"$t" 2>/dev/null || continue
-        total=$((total + ns))
-    done
-    echo "$total"
-}
-
-# Each thread's nanoseconds: "TID NAME NS" lines.
-thread_ns() {
-    local t
-    for t in /proc/"$1"/task/*; do
-        echo "$(basename "$t") $(tr ' ' '_' <"$t/comm") $(cut -d' ' -f1 "$t/schedstat")"
-    done 2>/dev/null | sort
-}
+# shellcheck source=process_time.sh
+. "$top/bench/process_time.sh"
 
 # measure NAME RUN_DIR SETTLE_SECONDS [KEYS_THEN_SECONDS...]: after the
 # window appears and SETTLE_SECONDS pass, each pair of a key and a pause

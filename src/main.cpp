@@ -20,6 +20,7 @@
 #include "frontends/headless/script.h"
 #include "frontends/headless/wav.h"
 #include "frontends/sdl/sdl_frontend.h"
+#include "frontends/terminal/terminal_frontend.h"
 #include "platform/machine.h"
 #include "platform/vga.h"
 #include "startup/program.h"
@@ -129,12 +130,21 @@ int run(LaunchOptions options, const FolderPlan& plan) {
             return bad_usage_status;
         }
     }
-    // The display is looked for only when the window is wanted or may be.
-    const bool window_possible = options.display != Display::headless && display_available();
-    const Display display =
-        options.display.value_or(window_possible ? Display::sdl : Display::headless);
+    // The display is looked for only when the window is wanted or may be;
+    // without one, the terminal vorlane was started from, if it was.
+    const bool window_possible =
+        (!options.display || *options.display == Display::sdl) && display_available();
+    const Display display = options.display.value_or(
+        window_possible ? Display::sdl
+                        : (terminal_available() ? Display::terminal : Display::headless));
     if (display == Display::sdl && !window_possible) {
-        std::cerr << "vorlane: no display to open a window on (try --display headless)\n";
+        std::cerr << "vorlane: no display to open a window on (try --display terminal or "
+                     "--display headless)\n";
+        return bad_usage_status;
+    }
+    if (display == Display::terminal && !terminal_available()) {
+        std::cerr << "vorlane: standard input and output are not a terminal that can show the "
+                     "magazine (try --display headless)\n";
         return bad_usage_status;
     }
 
@@ -166,6 +176,7 @@ int run(LaunchOptions options, const FolderPlan& plan) {
 
     int status = 0;
     bool output_lost = false;
+    bool terminal_lost = false;
     if (display == Display::headless) {
         int failed_dumps = 0;
         status = run_headless(machine, vorlane_main, std::move(script), &failed_dumps);
@@ -176,6 +187,10 @@ int run(LaunchOptions options, const FolderPlan& plan) {
                 output_lost = true;
             }
         }
+    } else if (display == Display::terminal) {
+        TerminalOptions terminal;
+        terminal.sound = options.sound;
+        status = run_in_terminal(machine, vorlane_main, terminal, terminal_lost);
     } else {
         WindowOptions window;
         window.scale = options.scale;
@@ -192,8 +207,9 @@ int run(LaunchOptions options, const FolderPlan& plan) {
         std::cerr << "vorlane: stopped: the magazine waits for a key, and nobody can type in a "
                      "headless run; give keys with --script FILE\n";
     }
-    // The DOS prompt keeps the magazine's last screen in view.
-    if (machine.program.ended) {
+    // The DOS prompt keeps the magazine's last screen in view (unless the
+    // terminal it would go to has hung up).
+    if (machine.program.ended && !terminal_lost) {
         const bool terminal = isatty(STDOUT_FILENO) == 1;
         std::cout << screen_copy(displayed_page(machine), terminal, machine.vga.attribute.blink);
         std::cout.flush();

@@ -49,18 +49,35 @@ char32_t cp437_to_unicode(std::uint8_t code) {
     return Cp437[code];
 }
 
-void append_cp437_as_utf8(std::string& out, std::uint8_t code) {
-    const char32_t c = cp437_to_unicode(code);
+void append_utf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
         out += static_cast<char>(0xC0 | (c >> 6));
         out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
+    } else if (c < 0x10000) {
         out += static_cast<char>(0xE0 | (c >> 12));
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
     }
+}
+
+void append_cp437_as_utf8(std::string& out, std::uint8_t code) {
+    append_utf8(out, cp437_to_unicode(code));
+}
+
+std::optional<std::uint8_t> cp437_code_above_ascii(char32_t c) {
+    for (int code = 0x80; code <= 0xFF; ++code) {
+        if (Cp437[static_cast<std::size_t>(code)] == c) {
+            return static_cast<std::uint8_t>(code);
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace vorlane

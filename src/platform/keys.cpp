@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cctype>
+#include <string>
+
+#include "platform/cp437.h"
 
 namespace vorlane {
 
@@ -230,6 +233,35 @@ std::optional<KeyStroke> key_for_character(char c) {
         return std::nullopt;
     }
     return KeyStroke{key->scan, static_cast<std::uint8_t>(c), key->scan};
+}
+
+std::optional<KeyStroke> key_for_typed_character(char32_t c) {
+    if (c < 0x80) {
+        return key_for_character(static_cast<char>(c));
+    }
+    if (const auto code = cp437_code_above_ascii(c)) {
+        return KeyStroke{0, *code, 0};
+    }
+    return std::nullopt;
+}
+
+std::optional<KeyStroke> key_with_modifiers(std::string_view name, HeldModifiers held) {
+    if (held.ctrl && held.alt) {
+        return std::nullopt;
+    }
+    const std::string_view prefix = held.ctrl    ? "Ctrl+"
+                                    : held.alt   ? "Alt+"
+                                    : held.shift ? "Shift+"
+                                                 : "";
+    if (!prefix.empty()) {
+        if (auto stroke = key_by_name(std::string(prefix) + std::string(name))) {
+            return stroke;
+        }
+        if (held.ctrl || held.alt) {
+            return std::nullopt;
+        }
+    }
+    return key_by_name(name);
 }
 
 std::optional<ModifierKey> modifier_by_name(std::string_view name) {

@@ -27,6 +27,24 @@ std::optional<KeyStroke> key_by_name(std::string_view name);
 // A printable ASCII character as typed on the US layout (with Shift where needed).
 std::optional<KeyStroke> key_for_character(char c);
 
+// Any character a keyboard types: ASCII as above; a character of code page
+// 437 beyond ASCII with scan code 0, as the BIOS stored one typed with Alt
+// on the numeric pad; empty for others.
+std::optional<KeyStroke> key_for_typed_character(char32_t c);
+
+// Which of Ctrl, Alt and Shift are held with a key.
+struct HeldModifiers {
+    bool ctrl = false;
+    bool alt = false;
+    bool shift = false;
+};
+
+// The stroke of a named key of the BIOS key table with the modifiers held:
+// the BIOS's own code for the combination where the table has one; Shift
+// alone leaves a key without one as it is; Ctrl or Alt with a key the BIOS
+// had no code for, and Ctrl with Alt, give nothing.
+std::optional<KeyStroke> key_with_modifiers(std::string_view name, HeldModifiers held);
+
 // The modifier keys that `hold` and `release` keep down: their make code and shift flag.
 struct ModifierKey {
     std::uint8_t scan;

@@ -129,6 +129,15 @@ TEST(LaunchOptions, AScriptMeansHeadless) {
     EXPECT_EQ(parse_good({"--script", script}).display, Display::headless);
 }
 
+TEST(LaunchOptions, EachDisplayByName) {
+    EXPECT_EQ(parse_good({"--display", "sdl"}).display, Display::sdl);
+    EXPECT_EQ(parse_good({"--display", "terminal"}).display, Display::terminal);
+    EXPECT_EQ(parse_good({"--display", "headless"}).display, Display::headless);
+    EXPECT_FALSE(parse_good({}).display.has_value());
+    // The terminal is a real clock: the host's time of day, as in the window.
+    EXPECT_TRUE(machine_profile(parse_good({}), Display::terminal).start_time_from_host);
+}
+
 TEST(LaunchOptions, HelpAndVersionAnswerWithStatus0) {
     const LaunchRequest help = parse_launch_options({"--help"});
     EXPECT_FALSE(help.options.has_value());
@@ -154,6 +163,8 @@ TEST(LaunchOptions, BadOptionsAreRefusedWithStatus2) {
         {"--dir", "/no/such/directory"},
         {"--script", "/no/such/script"},
         {"--script", script, "--display", "sdl"},
+        {"--script", script, "--display", "terminal"},
+        {"--wav", "out.wav", "--display", "terminal"},
         {"--time", "25:00:00"},
         {"--time", ""},
         {"--windows", "3"},

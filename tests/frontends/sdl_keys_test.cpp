@@ -8,31 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "support/key_events.h"
+
 namespace vorlane {
 namespace {
 
-// "press SS BB CC": make code, scan code stored, character stored;
-// "make SS CC +FF": a key held down, with the shift flags it sets;
-// "break SS -FF": it comes up, with the flags it clears.
-std::string describe(const KeyEvent& e) {
-    std::array<char, 32> text{};
-    switch (e.kind) {
-    case KeyEvent::Kind::press:
-        std::snprintf(text.data(), text.size(), "press %02X %02X %02X", e.scan,
-                      e.buffer_scan != 0 ? e.buffer_scan : e.scan, e.character);
-        break;
-    case KeyEvent::Kind::make:
-        std::snprintf(text.data(), text.size(), "make %02X %02X +%02X", e.scan, e.character,
-                      e.shift_flags_set);
-        break;
-    case KeyEvent::Kind::brk:
-        std::snprintf(text.data(), text.size(), "break %02X -%02X", e.scan, e.shift_flags_clear);
-        break;
-    case KeyEvent::Kind::ctrl_break:
-        return "ctrl-break";
-    }
-    return text.data();
-}
+using test::describe;
 
 HostKey down(SDL_Keycode key, std::uint16_t modifiers = KMOD_NONE,
              SDL_Scancode position = SDL_SCANCODE_UNKNOWN) {

@@ -79,9 +79,10 @@ void declare_options(CLI::App& app, LaunchOptions& options, RawOptions& raw) {
         ->type_name("DIR")
         ->check(CLI::ExistingDirectory.description(""));
     app.add_option("--display", raw.display,
-                   "sdl (a window; the default with a display) or headless (virtual clock)")
-        ->type_name("sdl|headless")
-        ->check(CLI::IsMember({"sdl", "headless"}).description(""));
+                   "sdl (a window; the default with a display), terminal (this terminal; the "
+                   "default without a display) or headless (virtual clock)")
+        ->type_name("sdl|terminal|headless")
+        ->check(CLI::IsMember({"sdl", "terminal", "headless"}).description(""));
     app.add_option("--script", options.script, "headless script to play (implies headless)")
         ->type_name("FILE")
         ->check(CLI::ExistingFile.description(""));
@@ -109,7 +110,9 @@ void declare_options(CLI::App& app, LaunchOptions& options, RawOptions& raw) {
 // Turns the text options into values and checks how they go together.
 LaunchRequest resolve_options(LaunchOptions options, const RawOptions& raw, const CLI::App& app) {
     if (!raw.display.empty()) {
-        options.display = raw.display == "sdl" ? Display::sdl : Display::headless;
+        options.display = raw.display == "sdl"        ? Display::sdl
+                          : raw.display == "terminal" ? Display::terminal
+                                                      : Display::headless;
     }
     if (app.count("--time") > 0) {
         options.start_time_seconds = parse_clock_time(raw.time);
@@ -141,10 +144,11 @@ LaunchRequest resolve_options(LaunchOptions options, const RawOptions& raw, cons
         }
         options.scale = *scale;
     }
-    if (options.script && options.display == Display::sdl) {
+    const bool real_time = options.display == Display::sdl || options.display == Display::terminal;
+    if (options.script && real_time) {
         return bad_option("--script plays only on the headless display");
     }
-    if (options.wav && options.display == Display::sdl) {
+    if (options.wav && real_time) {
         return bad_option("--wav records only on the headless display");
     }
     if (options.script || options.wav) {

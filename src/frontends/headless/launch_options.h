@@ -13,11 +13,12 @@
 
 namespace vorlane {
 
-enum class Display { sdl, headless };
+enum class Display { sdl, terminal, headless };
 
 struct LaunchOptions {
     std::optional<std::string> directory; // --dir; not given: the launcher chooses
-    std::optional<Display> display;       // not given: a window when a display is available
+    std::optional<Display> display;       // not given: a window when a display is available, else
+                                          // the terminal when there is one, else headless
     std::optional<std::string> script;
     std::optional<std::uint32_t> start_time_seconds; // --time
     std::optional<std::string> trace;

@@ -6,24 +6,20 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <exception>
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
-#ifdef __linux__
-#include <pthread.h>
-#endif
 
+#include "frontends/sdl/audio_device.h"
 #include "frontends/sdl/picture_layout.h"
 #include "frontends/sdl/presenter.h"
 #include "frontends/sdl/sdl_handles.h"
 #include "frontends/sdl/sdl_keys.h"
-#include "frontends/sdl/sound_output.h"
 #include "platform/machine.h"
+#include "platform/machine_thread.h"
 #include "platform/opl2.h"
 #include "platform/real_time_host.h"
 
@@ -37,8 +33,6 @@ constexpr const char* window_title = "vorlane emag";
 // Once the magazine has ended its last screen stays until a key or closing.
 constexpr const char* ended_title =
     "vorlane emag - the magazine has ended: press a key or close the window to leave";
-constexpr int audio_rate = 48000;
-constexpr Uint16 audio_frames = 512; // about 11 ms of sound a callback
 // A frame waits this long for the machine's next wait point, else it is skipped.
 constexpr auto capture_patience = std::chrono::milliseconds(20);
 // Closing the window sends Ctrl-Break; a program that has not ended after
@@ -50,36 +44,6 @@ constexpr auto idle_check = std::chrono::milliseconds(250);
 constexpr int fallback_refresh_hz = 60;
 // Room left on the desktop for the window's frame when choosing the scale.
 constexpr int decoration_room = 64;
-
-// Standard error sent to nowhere while it lives. The libraries that SDL
-// tries print lines of their own when the machine has no display of their
-// kind or no sound device; vorlane says what it found in its own words.
-class QuietStderr {
-  public:
-    QuietStderr() {
-        std::fflush(stderr);
-        saved_ = dup(STDERR_FILENO);
-        const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (saved_ >= 0 && nowhere >= 0) {
-            dup2(nowhere, STDERR_FILENO);
-        }
-        if (nowhere >= 0) {
-            ::close(nowhere);
-        }
-    }
-    ~QuietStderr() {
-        std::fflush(stderr);
-        if (saved_ >= 0) {
-            dup2(saved_, STDERR_FILENO);
-            ::close(saved_);
-        }
-    }
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
-
-  private:
-    int saved_ = -1;
-};
 
 // SDL's video drivers that show no picture: "offscreen" and "dummy" draw
 // into memory, "evdev" is the dummy driver with the console's input
@@ -126,98 +90,6 @@ class SdlSession {
   private:
     bool ok_;
 };
-
-// The audio device and the sound card it plays. Opened and closed on the
-// main thread; SDL's audio thread runs the callback in between.
-class AudioDevice {
-  public:
-    AudioDevice() = default;
-    AudioDevice(const AudioDevice&) = delete;
-    AudioDevice& operator=(const AudioDevice&) = delete;
-    ~AudioDevice() {
-        if (device_ != 0) {
-            SDL_CloseAudioDevice(device_); // the callback has stopped when this returns
-        }
-        if (subsystem_) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        }
-    }
-
-    // Quietly, unless the user chose the driver (SDL_AUDIODRIVER) and so
-    // may want to hear what it says.
-    bool open() {
-        std::optional<QuietStderr> quiet;
-        if (SDL_getenv("SDL_AUDIODRIVER") == nullptr) {
-            quiet.emplace();
-        }
-        subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-        if (!subsystem_) {
-            return false;
-        }
-        SDL_AudioSpec want{};
-        want.freq = audio_rate;
-        want.format = AUDIO_S16SYS;
-        want.channels = 1;
-        want.samples = audio_frames;
-        want.callback = &AudioDevice::callback;
-        want.userdata = this;
-        SDL_AudioSpec have{};
-        device_ =
-            SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-        if (device_ == 0) {
-            return false;
-        }
-        // The callback runs only once the device is unpaused, after this.
-        chip_ = std::make_unique<Opl2>(have.freq);
-        output_ = std::make_unique<SoundOutput>(*chip_);
-        return true;
-    }
-
-    void start() { SDL_PauseAudioDevice(device_, 0); }
-    Opl2& chip() { return *chip_; }
-    SoundOutput& output() { return *output_; }
-
-  private:
-    static void callback(void* self, Uint8* stream, int bytes) {
-        auto* device = static_cast<AudioDevice*>(self);
-        auto* samples = reinterpret_cast<std::int16_t*>(stream);
-        device->output_->fill(samples, static_cast<std::size_t>(bytes) / sizeof(std::int16_t));
-    }
-
-    bool subsystem_ = false;
-    SDL_AudioDeviceID device_ = 0;
-    std::unique_ptr<Opl2> chip_;          // made before the callback starts
-    std::unique_ptr<SoundOutput> output_; // used by the audio thread only
-};
-
-// The thread's name as tools that list threads show it (Linux).
-void name_this_thread(const char* name) {
-#ifdef __linux__
-    pthread_setname_np(pthread_self(), name);
-#else
-    (void)name;
-#endif
-}
-
-// A machine without the audio device has no sound card, as with --no-sound.
-void remove_sound_card(Machine& machine) {
-    if (!machine.profile.sound_card) {
-        return;
-    }
-    const std::uint16_t base = machine.profile.sound_blaster_base;
-    machine.bus.unmap(base, static_cast<std::uint16_t>(base + 0x0F));
-    machine.bus.unmap(0x388, 0x389);
-    machine.profile.sound_card = false;
-}
-
-void connect_sound_card(Machine& machine, RealTimeHost& host, AudioDevice& audio) {
-    Opl2& chip = audio.chip();
-    machine.adlib.sink = [&chip](std::uint8_t reg, std::uint8_t value) { chip.write(reg, value); };
-    machine.adlib.chip = &chip;
-    SoundOutput& output = audio.output();
-    host.set_bell([&output] { output.ring_bell(); });
-}
 
 WindowHandle open_window(const WindowOptions& options) {
     SDL_Rect usable{0, 0, nominal_picture.width, nominal_picture.height};
@@ -478,35 +350,20 @@ int run_in_window(Machine& machine, ProgramEntry entry, const WindowOptions& opt
     machine.host = &host;
 
     const Uint32 machine_ended_event = SDL_RegisterEvents(1);
-    std::atomic<bool> ended{false};
-    int status = 0;
-    std::exception_ptr failure;
-    std::thread machine_thread([&] {
-        name_this_thread("machine");
-        try {
-            status = run_program(machine, entry);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        host.run_ended();
-        ended = true;
+    MachineThread machine_thread(machine, entry, host, [machine_ended_event] {
         SDL_Event wake{};
         wake.type = machine_ended_event;
         SDL_PushEvent(&wake); // ends the main thread's wait for events
     });
 
     WindowLoop loop(machine, host, window.get(), presenter);
-    loop.run(ended);
+    loop.run(machine_thread.ended());
     machine_thread.join();
 
     // The audio device closes (with `audio`) before the chip it plays goes.
     machine.host = nullptr;
-    machine.adlib.sink = nullptr;
-    machine.adlib.chip = nullptr;
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
-    return status;
+    disconnect_sound_card(machine);
+    return machine_thread.result();
 }
 
 } // namespace vorlane

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "platform/cp437.h"
 #include "platform/keys.h"
 
 namespace vorlane {
@@ -115,35 +114,9 @@ std::optional<char> letter_or_digit(const HostKey& key) {
     return std::nullopt;
 }
 
-struct Held {
-    bool ctrl;
-    bool alt;
-    bool shift;
-};
-
-Held held(std::uint16_t modifiers) {
+HeldModifiers held(std::uint16_t modifiers) {
     return {(modifiers & KMOD_CTRL) != 0, (modifiers & KMOD_ALT) != 0,
             (modifiers & KMOD_SHIFT) != 0};
-}
-
-// The stroke of a named key with the modifiers held: the BIOS's own code
-// for the combination where the key table has one; Shift alone leaves a
-// key without one as it is; Ctrl or Alt with a key the BIOS had no code
-// for gives nothing.
-std::optional<KeyStroke> named_stroke(std::string_view name, Held h) {
-    if (h.ctrl && h.alt) {
-        return std::nullopt;
-    }
-    const std::string_view prefix = h.ctrl ? "Ctrl+" : h.alt ? "Alt+" : h.shift ? "Shift+" : "";
-    if (!prefix.empty()) {
-        if (auto stroke = key_by_name(std::string(prefix) + std::string(name))) {
-            return stroke;
-        }
-        if (h.ctrl || h.alt) {
-            return std::nullopt;
-        }
-    }
-    return key_by_name(name);
 }
 
 KeyTranslation key_down(const HostKey& key) {
@@ -152,7 +125,7 @@ KeyTranslation key_down(const HostKey& key) {
         out.events.push_back(hold_event(*modifier));
         return out;
     }
-    const Held h = held(key.modifiers);
+    const HeldModifiers h = held(key.modifiers);
     if (key.key == SDLK_PAUSE || key.position == SDL_SCANCODE_PAUSE) {
         if (h.ctrl && !key.repeat) {
             out.events.push_back(KeyEvent{KeyEvent::Kind::ctrl_break});
@@ -168,7 +141,7 @@ KeyTranslation key_down(const HostKey& key) {
         return out; // the desktop's switch to another window
     }
     if (const auto name = name_for(key.key, key.modifiers)) {
-        const auto stroke = named_stroke(*name, h);
+        const auto stroke = key_with_modifiers(*name, h);
         if (!stroke) {
             return out;
         }
@@ -233,28 +206,15 @@ std::vector<char32_t> code_points(std::string_view text) {
     return out;
 }
 
-std::optional<std::uint8_t> cp437_code(char32_t c) {
-    for (int code = 0x80; code <= 0xFF; ++code) {
-        if (cp437_to_unicode(static_cast<std::uint8_t>(code)) == c) {
-            return static_cast<std::uint8_t>(code);
-        }
-    }
-    return std::nullopt;
-}
-
 KeyTranslation typed_text(const HostKey& key) {
     KeyTranslation out;
-    const Held h = held(key.modifiers);
+    const HeldModifiers h = held(key.modifiers);
     if (h.ctrl || h.alt) {
         return out; // the key going down was the combination
     }
     for (const char32_t c : code_points(key.text)) {
-        if (c < 0x80) {
-            if (const auto stroke = key_for_character(static_cast<char>(c))) {
-                out.events.push_back(press_event(*stroke));
-            }
-        } else if (const auto code = cp437_code(c)) {
-            out.events.push_back(press_event(KeyStroke{0, *code, 0}));
+        if (const auto stroke = key_for_typed_character(c)) {
+            out.events.push_back(press_event(*stroke));
         }
     }
     return out;

@@ -1,0 +1,420 @@
+#include "frontends/terminal/terminal_frontend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include "frontends/sdl/audio_device.h"
+#include "frontends/terminal/terminal_input.h"
+#include "frontends/terminal/terminal_keys.h"
+#include "frontends/terminal/terminal_picture.h"
+#include "frontends/terminal/terminal_session.h"
+#include "frontends/terminal/terminal_writer.h"
+#include "platform/machine.h"
+#include "platform/machine_thread.h"
+#include "platform/real_time_host.h"
+
+namespace vorlane {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// The picture is taken at most once a retrace of the VGA's text refresh.
+constexpr auto frame_period =
+    std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 70.086));
+// A frame waits this long for the machine's next wait point, else it is skipped.
+constexpr auto capture_patience = std::chrono::milliseconds(20);
+// How long the terminal has to answer the start-up questions.
+constexpr auto answer_patience = milliseconds(500);
+// Told to stop, the magazine gets Ctrl-Break; one that has not ended after
+// this long is switched off.
+constexpr auto stop_grace = std::chrono::seconds(1);
+constexpr int break_status = 255;
+// The longest the loop sleeps while nothing can change.
+constexpr auto idle_check = milliseconds(250);
+// A picture that has not changed for this many frames, while no key came,
+// is looked at only this often until it changes again: a menu that waits
+// for a key changes only its clock, whose seconds show as well a little
+// late.
+constexpr int quiet_frames_before_slowing = 4;
+constexpr auto quiet_period = milliseconds(100);
+constexpr std::size_t read_size = 4096;
+
+std::optional<std::string_view> environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::optional<std::string_view>(value) : std::nullopt;
+}
+
+// A user over ssh hears nothing of this machine's sound device.
+bool over_ssh() {
+    return environment("SSH_CONNECTION") || environment("SSH_CLIENT") || environment("SSH_TTY");
+}
+
+// A pipe that wakes the main thread's wait from another thread.
+class Wake {
+  public:
+    Wake() {
+        if (pipe2(ends_.data(), O_NONBLOCK | O_CLOEXEC) != 0) {
+            ends_ = {-1, -1};
+        }
+    }
+    ~Wake() {
+        for (const int fd : ends_) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+    Wake(const Wake&) = delete;
+    Wake& operator=(const Wake&) = delete;
+    int fd() const { return ends_[0]; }
+    void wake() {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t n = ::write(ends_[1], &byte, 1);
+    }
+    void drain() {
+        std::array<char, 64> buffer{};
+        while (::read(ends_[0], buffer.data(), buffer.size()) > 0) {
+        }
+    }
+
+  private:
+    std::array<int, 2> ends_{-1, -1};
+};
+
+// The main thread's side of a run: keys, signals and frames.
+class TerminalLoop {
+  public:
+    TerminalLoop(Machine& machine, RealTimeHost& host, TerminalSession& session,
+                 TerminalInput& input, bool releases_reported, Wake& wake)
+        : machine_(machine), host_(host), session_(session), input_(input),
+          releases_reported_(releases_reported), wake_(wake),
+          writer_(colour_depth(environment("COLORTERM"), environment("TERM")),
+                  input.replies().synchronized),
+          taken_(std::make_unique<VideoState>()), shown_(std::make_unique<VideoState>()) {
+        update_size();
+    }
+
+    void deliver_keys(const std::vector<TerminalKey>& keys) {
+        for (const TerminalKey& key : keys) {
+            deliver(releases_reported_ ? translate_terminal_key(key)
+                                       : holds_.key(key, Clock::now()));
+        }
+    }
+
+    // Until the program has ended.
+    void run(const std::atomic<bool>& ended, std::atomic<bool>& bell) {
+        Clock::time_point next_frame = Clock::now();
+        while (!ended) {
+            wait_until(next_frame);
+            handle_signals();
+            deliver(holds_.expire(Clock::now()));
+            if (stopping_ && !switched_off_ && Clock::now() - stop_asked_ > stop_grace) {
+                host_.power_off(break_status);
+                switched_off_ = true;
+            }
+            const Clock::time_point now = Clock::now();
+            if (now >= next_frame) {
+                const bool changed = present(bell.exchange(false));
+                quiet_frames_ = changed ? 0 : quiet_frames_ + 1;
+                const auto period =
+                    quiet_frames_ >= quiet_frames_before_slowing ? quiet_period : frame_period;
+                next_frame = std::max(next_frame + period, now);
+                next_frame = std::max(next_frame, idle_until(now));
+            }
+            if (look_soon_) {
+                next_frame = std::min(next_frame, now + frame_period);
+                look_soon_ = false;
+                quiet_frames_ = 0;
+            }
+        }
+    }
+
+  private:
+    void update_size() {
+        const TerminalSize size = session_.size();
+        // A terminal that does not say is taken for the picture's size.
+        columns_ = size.columns > 0 ? size.columns : picture_columns;
+        rows_ = size.rows > 0 ? size.rows : picture_rows;
+    }
+
+    // Sleeps until `deadline`, a key, a signal, the end of a key held back
+    // for what may follow it, or of a held key.
+    void wait_until(Clock::time_point deadline) {
+        Clock::time_point until = deadline;
+        if (const std::optional<int> pending = input_.pending_ms()) {
+            until = std::min(until, input_pending_since_ + milliseconds(*pending));
+        }
+        if (const auto end = holds_.next_end()) {
+            until = std::min(until, *end);
+        }
+        if (stopping_ && !switched_off_) {
+            until = std::min(until, stop_asked_ + stop_grace);
+        }
+        const auto left = std::chrono::ceil<milliseconds>(until - Clock::now());
+        std::array<pollfd, 3> fds{{{session_.input_fd(), POLLIN, 0},
+                                   {session_.signal_fd(), POLLIN, 0},
+                                   {wake_.fd(), POLLIN, 0}}};
+        const nfds_t count = session_.lost() ? 0 : 1;
+        const int ready = poll(fds.data() + 1 - count, 2 + count,
+                               static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+        if (ready > 0 && (fds[2].revents & POLLIN) != 0) {
+            wake_.drain();
+        }
+        if (ready > 0 && count == 1 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+            read_keys();
+        }
+        if (const std::optional<int> pending = input_.pending_ms();
+            pending && Clock::now() >= input_pending_since_ + milliseconds(*pending)) {
+            deliver_keys(input_.flush());
+        }
+    }
+
+    void read_keys() {
+        std::array<char, read_size> buffer{};
+        const ssize_t n = ::read(session_.input_fd(), buffer.data(), buffer.size());
+        if (n <= 0) {
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+                return;
+            }
+            // The terminal is gone (end of input, or an error): as if it hung up.
+            hang_up();
+            return;
+        }
+        deliver_keys(input_.push(std::string_view(buffer.data(), static_cast<std::size_t>(n))));
+        input_pending_since_ = Clock::now();
+    }
+
+    void handle_signals() {
+        const TerminalSignals s = session_.take_signals();
+        // A hang-up ends the run as a stop does; whether the terminal is
+        // really gone shows when it is read or written.
+        if (s.hung_up || s.stop) {
+            stop();
+        }
+        if (s.suspend && !session_.lost()) {
+            session_.suspend(); // the process stops here until it is continued
+            redraw();
+        } else if (s.continued && !session_.lost()) {
+            session_.resume();
+            redraw();
+        }
+        if (s.resized) {
+            update_size();
+            look_soon_ = true;
+        }
+    }
+
+    void redraw() {
+        writer_.forget();
+        update_size();
+        dirty_ = true;
+        look_soon_ = true;
+    }
+
+    void hang_up() {
+        session_.mark_lost();
+        stop();
+    }
+
+    // Told to stop: Ctrl-Break, as when the window is closed (the program's
+    // exit procedures run, the settings are not written); a program that
+    // goes on regardless is switched off after a grace period.
+    void stop() {
+        if (stopping_) {
+            return;
+        }
+        stopping_ = true;
+        stop_asked_ = Clock::now();
+        deliver({KeyEvent{KeyEvent::Kind::ctrl_break}});
+    }
+
+    void deliver(const std::vector<KeyEvent>& events) {
+        if (events.empty()) {
+            return;
+        }
+        for (const KeyEvent& e : events) {
+            machine_.key_queue.push(e);
+        }
+        host_.key_arrived();
+        look_soon_ = true;
+    }
+
+    // While the machine cannot move on by itself (it waits for a key) and
+    // the picture is its latest, nothing changes but the blinking.
+    Clock::time_point idle_until(Clock::time_point now) const {
+        if (!host_.waiting_for_key() || !still() || dirty_) {
+            return now;
+        }
+        const std::optional<std::uint64_t> blink = us_until_blink(*shown_);
+        return now + (blink ? std::chrono::microseconds(*blink) : idle_check);
+    }
+
+    bool still() const { return have_shown_ && shown_settled_ && host_.steps() == shown_step_; }
+
+    // Draws the latest picture; true when the terminal was written.
+    bool present(bool bell) {
+        if (session_.lost()) {
+            return false;
+        }
+        if (still() && !dirty_) {
+            // The machine has not moved since: only the blinking goes on.
+            shown_->machine_us = host_.elapsed_us();
+        } else if (const RealTimeHost::Capture capture =
+                       host_.capture_frame(machine_, *taken_, capture_patience);
+                   capture.taken) {
+            std::swap(taken_, shown_);
+            have_shown_ = true;
+            shown_step_ = capture.step;
+            shown_settled_ = capture.settled;
+        } else if (!have_shown_) {
+            return false;
+        }
+        dirty_ = false;
+        draw_terminal_picture(*shown_, columns_, rows_, frame_);
+        std::string bytes = writer_.update(frame_);
+        if (bell) {
+            bytes += '\a';
+        }
+        if (bytes.empty()) {
+            return false;
+        }
+        session_.write(bytes);
+        return true;
+    }
+
+    Machine& machine_;
+    RealTimeHost& host_;
+    TerminalSession& session_;
+    TerminalInput& input_;
+    const bool releases_reported_; // the kitty protocol: keys come up by themselves
+    Wake& wake_;
+    TerminalWriter writer_;
+    LegacyHolds holds_;
+    TerminalFrame frame_;
+    std::unique_ptr<VideoState> taken_; // the frame just captured
+    std::unique_ptr<VideoState> shown_; // the frame the terminal shows
+    bool have_shown_ = false;
+    std::uint64_t shown_step_ = 0;
+    bool shown_settled_ = false;
+    bool dirty_ = true; // the terminal must be drawn even if the machine is still
+    bool look_soon_ = false;
+    int quiet_frames_ = 0; // frames in a row that wrote nothing
+    int columns_ = picture_columns;
+    int rows_ = picture_rows;
+    Clock::time_point input_pending_since_;
+    bool stopping_ = false;
+    bool switched_off_ = false;
+    Clock::time_point stop_asked_;
+};
+
+// Asks the terminal what it can do, waiting a moment for the answers;
+// keys typed meanwhile are kept for the magazine.
+std::vector<TerminalKey> ask_terminal(TerminalSession& session, TerminalInput& input) {
+    std::vector<TerminalKey> keys;
+    session.write(TerminalInput::questions);
+    const Clock::time_point deadline = Clock::now() + answer_patience;
+    while (!input.replies().device_attributes && !session.lost()) {
+        const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) {
+            break;
+        }
+        pollfd in{session.input_fd(), POLLIN, 0};
+        if (poll(&in, 1, static_cast<int>(left)) <= 0) {
+            continue;
+        }
+        std::array<char, read_size> buffer{};
+        const ssize_t n = ::read(session.input_fd(), buffer.data(), buffer.size());
+        if (n <= 0) {
+            break;
+        }
+        for (const TerminalKey& k :
+             input.push(std::string_view(buffer.data(), static_cast<std::size_t>(n)))) {
+            keys.push_back(k);
+        }
+    }
+    return keys;
+}
+
+} // namespace
+
+bool terminal_available() {
+    return TerminalSession::possible();
+}
+
+int run_in_terminal(Machine& machine, ProgramEntry entry, const TerminalOptions& options,
+                    bool& terminal_lost) {
+    terminal_lost = false;
+    // The sound device first, so that what is said about it shows before
+    // the terminal is taken. SDL leaves the signals to the terminal's session.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    RealTimeHost host;
+    AudioDevice audio;
+    const bool sound_wanted = options.sound && machine.profile.sound_card;
+    bool sound = false;
+    if (sound_wanted && over_ssh()) {
+        std::fprintf(stderr, "vorlane: over ssh; running without a sound card\n");
+    } else if (sound_wanted) {
+        sound = audio.open();
+        if (!sound) {
+            std::fprintf(stderr, "vorlane: no sound device (%s); running without a sound card\n",
+                         SDL_GetError());
+        }
+    }
+    if (!sound) {
+        remove_sound_card(machine);
+    }
+
+    TerminalSession session;
+    if (!session.ok()) {
+        std::fprintf(stderr, "vorlane: cannot use the terminal: %s\n", session.problem().c_str());
+        return 1;
+    }
+    TerminalInput input(std::getenv("TERM"));
+    const std::vector<TerminalKey> early_keys = ask_terminal(session, input);
+    const bool kitty = input.replies().kitty_keyboard;
+    if (kitty) {
+        session.use_kitty_keyboard();
+    }
+
+    Wake wake;
+    std::atomic<bool> bell{false};
+    if (sound) {
+        connect_sound_card(machine, host, audio);
+        audio.start();
+    } else {
+        host.set_bell([&] {
+            bell = true;
+            wake.wake();
+        });
+    }
+    machine.host = &host;
+
+    TerminalLoop loop(machine, host, session, input, kitty, wake);
+    loop.deliver_keys(early_keys);
+
+    MachineThread machine_thread(machine, entry, host, [&wake] { wake.wake(); });
+    loop.run(machine_thread.ended(), bell);
+    machine_thread.join();
+
+    terminal_lost = session.lost();
+    session.end();
+    machine.host = nullptr;
+    disconnect_sound_card(machine);
+    return machine_thread.result();
+}
+
+} // namespace vorlane
