@@ -19,9 +19,8 @@ constexpr int block_cursor_share = 2;
 constexpr char32_t upper_half_block = U'\u2580';
 
 Rgb dac_colour(const VideoState& state, std::uint8_t index) {
-    const auto& entry = state.dac[index & state.pel_mask];
-    return {dac_to_8bit(entry[0] & 0x3F), dac_to_8bit(entry[1] & 0x3F),
-            dac_to_8bit(entry[2] & 0x3F)};
+    const auto [r, g, b] = shown_colour(state, index);
+    return {r, g, b};
 }
 
 void message_frame(int columns, int rows, TerminalFrame& frame) {
