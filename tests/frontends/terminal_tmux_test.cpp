@@ -74,6 +74,13 @@ std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
+// The program in a pane, ended after five minutes whatever happens to the
+// test, so that a test stopped half-way leaves no magazine running in a
+// tmux server of its own. In the foreground: the pane's terminal is its.
+std::string bounded(const std::string& program) {
+    return "timeout --foreground 300 " + quoted(program);
+}
+
 // A tmux server of the test's own (its socket in the test's folder), one
 // pane of 80x25 without a status line.
 class Tmux {
@@ -234,7 +241,7 @@ class TerminalInTmux : public ::testing::Test {
     bool start_in_pane(Tmux& tmux, const std::string& session, const std::string& folder) {
         const std::string d = quoted(dir_.path().string());
         return tmux.start(session, "cd " + d + " && stty -a > " + folder + ".before; " +
-                                       quoted(VORLANE_BINARY) + " --display terminal --dir " +
+                                       bounded(VORLANE_BINARY) + " --display terminal --dir " +
                                        folder + "; echo $? > " + folder + ".status; stty -a > " +
                                        folder + ".after; exec sleep 600");
     }
@@ -425,7 +432,7 @@ TEST_F(TerminalInTmux, CtrlCIsCtrlBreakAndGivesTheTerminalBack) {
     Tmux tmux(dir_.path());
     // A dumb terminal cannot show it: refused before anything runs.
     ASSERT_TRUE(tmux.start("dumb", "cd " + quoted(dir_.path().string()) + " && TERM=dumb " +
-                                       quoted(VORLANE_BINARY) +
+                                       bounded(VORLANE_BINARY) +
                                        " --display terminal --dir break 2>/dev/null; echo $? > "
                                        "dumb.status; exec sleep 600"));
     EXPECT_EQ(wait_for_file("dumb.status"), "2\n");
