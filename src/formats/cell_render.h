@@ -6,6 +6,7 @@
 #include <span>
 
 #include "formats/ansi.h"
+#include "platform/render/png.h"
 #include "platform/render/renderer.h"
 
 namespace vorlane {
@@ -18,5 +19,10 @@ inline constexpr std::size_t render_row_limit = 2000;
 // given 8x16 font (256 glyphs of 16 bytes; the VGA's own when empty). An
 // image of more than render_row_limit rows gives an empty picture.
 RgbaImage render_cells(const CellImage& image, std::span<const std::uint8_t> font = {});
+
+// The same picture, pixel for pixel, as indexes into the 16 text colours
+// the VGA shows: drawn straight from the cells, a quarter of the memory
+// and a fraction of the time (what `vorlane-issue render` writes).
+IndexedImage render_cells_indexed(const CellImage& image, std::span<const std::uint8_t> font = {});
 
 } // namespace vorlane
