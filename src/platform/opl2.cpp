@@ -54,6 +54,12 @@ void Opl2::reset() {
     chip_->init();
     registers_.fill(0);
     silent_frames_ = 0;
+    ++writes_;
+}
+
+bool Opl2::silent() {
+    std::lock_guard guard(mutex_);
+    return silent_locked();
 }
 
 std::uint8_t Opl2::register_value(std::uint8_t reg) {
@@ -87,6 +93,7 @@ void Opl2::write_locked(std::uint8_t reg, std::uint8_t value) {
     const bool enable_changed =
         reg == test_register && ((registers_[reg] ^ value) & waveform_enable) != 0;
     registers_[reg] = value;
+    ++writes_;
     silent_frames_ = 0;
     if (is_waveform_register(reg)) {
         send_waveform(reg);
@@ -122,9 +129,13 @@ bool Opl2::any_key_down() const {
 // the next write, so the emulation need not run. Silence is a level of at
 // most `silent_level`: at full attenuation each channel's output still
 // flips by a step with the sign of its operator's phase.
-void Opl2::render_piece(std::int16_t* samples, std::size_t frames) {
+bool Opl2::silent_locked() const {
     const auto quiet_after = static_cast<std::size_t>(sample_rate_ / 2);
-    if (silent_frames_ >= quiet_after && !any_key_down()) {
+    return silent_frames_ >= quiet_after && !any_key_down();
+}
+
+void Opl2::render_piece(std::int16_t* samples, std::size_t frames) {
+    if (silent_locked()) {
         std::fill_n(samples, frames, std::int16_t{0});
         return;
     }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -55,6 +56,13 @@ class Opl2 {
     // audio lock for a short piece at a time, so a writer never waits long.
     void generate(std::int16_t* samples, std::size_t frames);
 
+    // The chip makes no sound and will make none before its next write:
+    // no key down and the last sound died away. Takes the audio lock.
+    bool silent();
+    // Register writes and resets so far: a change means the chip may sound
+    // again. Any thread, without the lock.
+    std::uint64_t writes() const { return writes_.load(); }
+
     // The audio lock, for a music operation that must not run beside a tick.
     std::unique_lock<std::recursive_mutex> lock_audio() { return std::unique_lock(mutex_); }
 
@@ -62,6 +70,7 @@ class Opl2 {
     void write_locked(std::uint8_t reg, std::uint8_t value);
     void send_waveform(std::uint8_t reg);
     bool any_key_down() const;
+    bool silent_locked() const;
     void render_piece(std::int16_t* samples, std::size_t frames);
     std::size_t frames_per_tick();
 
@@ -70,9 +79,10 @@ class Opl2 {
     std::unique_ptr<CNemuopl> chip_;            // guarded by mutex_
     std::array<std::uint8_t, 256> registers_{}; // as written; guarded by mutex_
     std::function<void()> tick_;                // guarded by mutex_
-    std::size_t frames_to_tick_ = 0; // frames left before the next tick; guarded by mutex_
-    int tick_remainder_ = 0;         // fifties of a frame carried to the next period
-    std::size_t silent_frames_ = 0;  // zero samples in a row since the last write
+    std::size_t frames_to_tick_ = 0;       // frames left before the next tick; guarded by mutex_
+    int tick_remainder_ = 0;               // fifties of a frame carried to the next period
+    std::size_t silent_frames_ = 0;        // zero samples in a row since the last write
+    std::atomic<std::uint64_t> writes_{0}; // counted under the lock
 };
 
 } // namespace vorlane

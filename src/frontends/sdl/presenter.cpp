@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
 #include "frontends/sdl/picture_layout.h"
@@ -38,6 +39,21 @@ bool rasterises_in_software(SDL_Renderer* renderer) {
            driver.find("Software") != std::string_view::npos;
 }
 
+// Whether a graphics processor can draw for this process: Linux's DRM makes
+// a render node for each one (/dev/dri/renderD128 …). Without one, the
+// graphics library could only draw on the processor, so it is not loaded
+// at all: SDL's own drawing into the window costs less, in time and memory.
+bool graphics_processor_present() {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it("/dev/dri", ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (it->path().filename().string().starts_with("renderD")) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool same_image(const RgbaImage& a, const RgbaImage& b) {
     return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
 }
@@ -56,11 +72,15 @@ std::uint64_t blink_phase(const VideoState& state) {
 Presenter::Presenter(SDL_Window* window, bool aspect)
     : aspect_(aspect), taken_(std::make_unique<VideoState>()),
       shown_(std::make_unique<VideoState>()) {
-    renderer_.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC));
-    if (!renderer_) {
-        renderer_.reset(SDL_CreateRenderer(window, -1, 0));
+    // A renderer the user chose (SDL_RENDER_DRIVER) is tried as it is.
+    const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    if (chosen || graphics_processor_present()) {
+        renderer_.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC));
+        if (!renderer_) {
+            renderer_.reset(SDL_CreateRenderer(window, -1, 0));
+        }
     }
-    if (renderer_ && rasterises_in_software(renderer_.get())) {
+    if (!chosen && (!renderer_ || rasterises_in_software(renderer_.get()))) {
         // Without a graphics processor (a virtual display, a remote one) the
         // graphics library draws each frame on the processor, several times
         // dearer than SDL's own drawing into the window.

@@ -47,6 +47,8 @@ class Presenter {
 
     // The picture shown is the machine's latest: it has not stepped since.
     bool still(const RealTimeHost& host) const;
+    // The machine's step (RealTimeHost::steps) the picture shown was taken at.
+    std::uint64_t shown_step() const { return shown_step_; }
     // While still: microseconds of machine time until the blinking changes
     // the picture; empty when nothing blinks.
     std::optional<std::uint64_t> us_until_blink(const RealTimeHost& host) const;

@@ -128,16 +128,17 @@ class SdlSession {
 };
 
 // The audio device and the sound card it plays. Opened and closed on the
-// main thread; SDL's audio thread runs the callback in between.
+// main thread; SDL's audio thread runs the callback in between. While the
+// card is silent and no music plays, the device is closed, so that no
+// thread wakes for sound that is not there; the card's next write or the
+// bell opens it again.
 class AudioDevice {
   public:
     AudioDevice() = default;
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
     ~AudioDevice() {
-        if (device_ != 0) {
-            SDL_CloseAudioDevice(device_); // the callback has stopped when this returns
-        }
+        close_device(); // the callback has stopped when this returns
         if (subsystem_) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
@@ -154,18 +155,8 @@ class AudioDevice {
         if (!subsystem_) {
             return false;
         }
-        SDL_AudioSpec want{};
-        want.freq = audio_rate;
-        want.format = AUDIO_S16SYS;
-        want.channels = 1;
-        want.samples = audio_frames;
-        want.callback = &AudioDevice::callback;
-        want.userdata = this;
         SDL_AudioSpec have{};
-        device_ =
-            SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-        if (device_ == 0) {
+        if (!open_device(audio_rate, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE, have)) {
             return false;
         }
         // The callback runs only once the device is unpaused, after this.
@@ -178,17 +169,79 @@ class AudioDevice {
     Opl2& chip() { return *chip_; }
     SoundOutput& output() { return *output_; }
 
+    // Main thread, at every pass of the window loop: closes the device once
+    // it has played nothing but silence for a second while no music plays
+    // (`music_playing`, read under the audio lock that the music player
+    // writes it under), and opens it again when the card or the bell may
+    // sound. Should it fail to open, it tries again at the next change.
+    void keep_up(const bool& music_playing) {
+        if (!chip_) {
+            return;
+        }
+        if (device_ != 0) {
+            if (quiet_callbacks_.load() < callbacks_a_second() || output_->bell_waiting()) {
+                return;
+            }
+            {
+                auto lock = chip_->lock_audio();
+                if (music_playing || !chip_->silent()) {
+                    return;
+                }
+                writes_when_closed_ = chip_->writes();
+            }
+            close_device();
+        }
+        if (chip_->writes() != writes_when_closed_ || output_->bell_waiting()) {
+            writes_when_closed_ = chip_->writes();
+            SDL_AudioSpec have{};
+            if (open_device(chip_->sample_rate(), 0, have)) {
+                start();
+            }
+        }
+    }
+
   private:
+    bool open_device(int rate, int allowed_changes, SDL_AudioSpec& have) {
+        SDL_AudioSpec want{};
+        want.freq = rate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = audio_frames;
+        want.callback = &AudioDevice::callback;
+        want.userdata = this;
+        quiet_callbacks_ = 0;
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                      allowed_changes | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+        frames_a_callback_ = have.samples > 0 ? have.samples : audio_frames;
+        return device_ != 0;
+    }
+
+    void close_device() {
+        if (device_ != 0) {
+            SDL_CloseAudioDevice(device_);
+            device_ = 0;
+        }
+    }
+
+    int callbacks_a_second() const {
+        return chip_->sample_rate() / std::max(1, frames_a_callback_) + 1;
+    }
+
     static void callback(void* self, Uint8* stream, int bytes) {
         auto* device = static_cast<AudioDevice*>(self);
         auto* samples = reinterpret_cast<std::int16_t*>(stream);
         device->output_->fill(samples, static_cast<std::size_t>(bytes) / sizeof(std::int16_t));
+        const bool quiet = !device->output_->bell_sounding() && device->chip_->silent();
+        device->quiet_callbacks_ = quiet ? device->quiet_callbacks_.load() + 1 : 0;
     }
 
     bool subsystem_ = false;
-    SDL_AudioDeviceID device_ = 0;
-    std::unique_ptr<Opl2> chip_;          // made before the callback starts
-    std::unique_ptr<SoundOutput> output_; // used by the audio thread only
+    SDL_AudioDeviceID device_ = 0;         // 0 while closed
+    int frames_a_callback_ = audio_frames; // main thread
+    std::unique_ptr<Opl2> chip_;           // made before the callback starts
+    std::unique_ptr<SoundOutput> output_;  // used by the audio thread only
+    std::atomic<int> quiet_callbacks_{0};  // silent callbacks in a row; written by the audio thread
+    std::uint64_t writes_when_closed_ = 0; // main thread
 };
 
 // The thread's name as tools that list threads show it (Linux).
@@ -211,12 +264,17 @@ void remove_sound_card(Machine& machine) {
     machine.profile.sound_card = false;
 }
 
-void connect_sound_card(Machine& machine, RealTimeHost& host, AudioDevice& audio) {
+// `wake` tells the window's loop to look at the device (it may be closed).
+void connect_sound_card(Machine& machine, RealTimeHost& host, AudioDevice& audio,
+                        std::function<void()> wake) {
     Opl2& chip = audio.chip();
     machine.adlib.sink = [&chip](std::uint8_t reg, std::uint8_t value) { chip.write(reg, value); };
     machine.adlib.chip = &chip;
     SoundOutput& output = audio.output();
-    host.set_bell([&output] { output.ring_bell(); });
+    host.set_bell([&output, wake = std::move(wake)] {
+        output.ring_bell();
+        wake();
+    });
 }
 
 WindowHandle open_window(const WindowOptions& options) {
@@ -274,8 +332,9 @@ bool ends_last_screen(const SDL_KeyboardEvent& key, const KeyTranslation& transl
 // The main thread's side of a run: events, keys and frames.
 class WindowLoop {
   public:
-    WindowLoop(Machine& machine, RealTimeHost& host, SDL_Window* window, Presenter& presenter)
-        : machine_(machine), host_(host), window_(window), presenter_(presenter) {}
+    WindowLoop(Machine& machine, RealTimeHost& host, SDL_Window* window, Presenter& presenter,
+               AudioDevice* audio)
+        : machine_(machine), host_(host), window_(window), presenter_(presenter), audio_(audio) {}
 
     // Until the program has ended and a key is pressed, or the window is closed.
     void run(const std::atomic<bool>& ended) {
@@ -283,6 +342,9 @@ class WindowLoop {
         Clock::time_point next_frame = Clock::now();
         while (true) {
             wait_for_events_until(next_frame, ended, period);
+            if (audio_ != nullptr) {
+                audio_->keep_up(machine_.music.playing);
+            }
             if (closing_ && !ended && !switched_off_ && Clock::now() - close_asked_ > close_grace) {
                 host_.power_off(break_status);
                 switched_off_ = true;
@@ -290,16 +352,18 @@ class WindowLoop {
             const Clock::time_point now = Clock::now();
             if (now >= next_frame) {
                 presenter_.present(machine_, host_, capture_patience);
+                presented_ = now;
                 next_frame += period;
                 if (next_frame < now) {
                     next_frame = now + period;
                 }
-                next_frame = std::max(next_frame, idle_until(now, ended));
+                next_frame = std::max(next_frame, idle_until(now));
             }
             if (look_soon_) {
-                // A key moves the machine on, or the window needs drawing: the
-                // next refresh looks again, however still the picture was.
-                next_frame = std::min(next_frame, now + period);
+                // The machine moved on, a key went to it, or the window needs
+                // drawing: look again as soon as the refresh allows, however
+                // still the picture was.
+                next_frame = std::min(next_frame, std::max(now, presented_ + period));
                 look_soon_ = false;
             }
             if (ended && !title_shows_end_) {
@@ -312,12 +376,17 @@ class WindowLoop {
         }
     }
 
+    // The event the machine thread sends when it moves on while the window sleeps.
+    void set_step_event(Uint32 type) { step_event_ = type; }
+
   private:
-    // While the machine cannot move on by itself (it waits for a key, or has
-    // ended) and the picture is its latest, nothing changes but the blinking:
-    // the loop sleeps until then, or until an event.
-    Clock::time_point idle_until(Clock::time_point now, const std::atomic<bool>& ended) const {
-        if (!(ended || host_.waiting_for_key()) || !presenter_.still(host_)) {
+    // While the picture shown is the machine's latest (it has not moved on
+    // since: it waits for a key, sleeps in a waiting loop that changes
+    // nothing, or has ended), nothing changes but the blinking: the loop
+    // sleeps until then, until the machine says it moved on, or until an
+    // event.
+    Clock::time_point idle_until(Clock::time_point now) {
+        if (!presenter_.still(host_) || !host_.notify_after_step(presenter_.shown_step())) {
             return now;
         }
         const std::optional<std::uint64_t> blink = presenter_.us_until_blink(host_);
@@ -337,6 +406,10 @@ class WindowLoop {
     }
 
     void handle(const SDL_Event& event, const std::atomic<bool>& ended, Clock::duration& period) {
+        if (event.type == step_event_) {
+            look_soon_ = true;
+            return;
+        }
         switch (event.type) {
         case SDL_QUIT:
             close(ended);
@@ -419,12 +492,15 @@ class WindowLoop {
     RealTimeHost& host_;
     SDL_Window* window_;
     Presenter& presenter_;
+    AudioDevice* audio_; // null without sound
     bool closing_ = false;
     bool switched_off_ = false;
     bool key_after_end_ = false;
     bool look_soon_ = false; // something happened that the next refresh must show
     bool title_shows_end_ = false;
     Clock::time_point close_asked_;
+    Clock::time_point presented_; // the last refresh
+    Uint32 step_event_ = static_cast<Uint32>(-1);
 };
 
 } // namespace
@@ -462,11 +538,21 @@ int run_in_window(Machine& machine, ProgramEntry entry, const WindowOptions& opt
     SDL_StartTextInput();
 
     RealTimeHost host;
+    const Uint32 machine_ended_event = SDL_RegisterEvents(1);
+    const Uint32 machine_stepped_event = SDL_RegisterEvents(1);
+    auto wake_window = [machine_stepped_event] {
+        SDL_Event wake{};
+        wake.type = machine_stepped_event;
+        SDL_PushEvent(&wake); // ends the main thread's wait for events
+    };
+    if (machine_stepped_event != static_cast<Uint32>(-1)) {
+        host.set_step_listener(wake_window);
+    }
     AudioDevice audio;
     const bool sound_wanted = options.sound && machine.profile.sound_card;
     const bool sound = sound_wanted && audio.open();
     if (sound) {
-        connect_sound_card(machine, host, audio);
+        connect_sound_card(machine, host, audio, wake_window);
         audio.start();
     } else {
         if (sound_wanted) {
@@ -477,7 +563,6 @@ int run_in_window(Machine& machine, ProgramEntry entry, const WindowOptions& opt
     }
     machine.host = &host;
 
-    const Uint32 machine_ended_event = SDL_RegisterEvents(1);
     std::atomic<bool> ended{false};
     int status = 0;
     std::exception_ptr failure;
@@ -495,7 +580,8 @@ int run_in_window(Machine& machine, ProgramEntry entry, const WindowOptions& opt
         SDL_PushEvent(&wake); // ends the main thread's wait for events
     });
 
-    WindowLoop loop(machine, host, window.get(), presenter);
+    WindowLoop loop(machine, host, window.get(), presenter, sound ? &audio : nullptr);
+    loop.set_step_event(machine_stepped_event);
     loop.run(ended);
     machine_thread.join();
 
