@@ -1,9 +1,11 @@
 // The AdLib card's FM chip, a Yamaha YM3812 (OPL2), as sound: register
 // writes in, 16-bit mono samples out, and the 50 Hz tick a music player
-// keeps time with. The emulation is the Nuked OPL3 core that AdPlug ships
-// (CNemuopl), kept in its OPL2 mode: it is the most exact of AdPlug's
-// emulators and costs about 2% of one core while it sounds; while the chip
-// is silent with no key down, no emulation runs at all.
+// keeps time with. The emulation is the one AdPlug ships from DOSBox's
+// lineage (CWemuopl, "Woody's OPL"), kept in its OPL2 mode: close to the
+// chip at well under 1% of one core while it sounds (the Nuked core, more
+// exact still, took 2-3% on its own, more than a waiting magazine may
+// spend with its music on); while the chip is silent with no key down, no
+// emulation runs at all.
 //
 // Threads: a front end's audio side calls generate(); the machine thread
 // writes registers through the AdLib ports; a music player writes from its
@@ -22,7 +24,7 @@
 #include <memory>
 #include <mutex>
 
-class CNemuopl;
+class Copl;
 
 namespace vorlane {
 
@@ -76,7 +78,7 @@ class Opl2 {
 
     int sample_rate_;
     std::recursive_mutex mutex_;                // the audio lock
-    std::unique_ptr<CNemuopl> chip_;            // guarded by mutex_
+    std::unique_ptr<Copl> chip_;                // guarded by mutex_
     std::array<std::uint8_t, 256> registers_{}; // as written; guarded by mutex_
     std::function<void()> tick_;                // guarded by mutex_
     std::size_t frames_to_tick_ = 0;       // frames left before the next tick; guarded by mutex_

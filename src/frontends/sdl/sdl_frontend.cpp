@@ -38,7 +38,7 @@ constexpr const char* window_title = "vorlane emag";
 constexpr const char* ended_title =
     "vorlane emag - the magazine has ended: press a key or close the window to leave";
 constexpr int audio_rate = 48000;
-constexpr Uint16 audio_frames = 512; // about 11 ms of sound a callback
+constexpr Uint16 audio_frames = 1024; // about 21 ms of sound a callback
 // A frame waits this long for the machine's next wait point, else it is skipped.
 constexpr auto capture_patience = std::chrono::milliseconds(20);
 // Closing the window sends Ctrl-Break; a program that has not ended after
@@ -360,9 +360,8 @@ class WindowLoop {
                 next_frame = std::max(next_frame, idle_until(now));
             }
             if (look_soon_) {
-                // The machine moved on, a key went to it, or the window needs
-                // drawing: look again as soon as the refresh allows, however
-                // still the picture was.
+                // The machine moved on or the window needs drawing: look again
+                // as soon as the refresh allows, however still the picture was.
                 next_frame = std::min(next_frame, std::max(now, presented_ + period));
                 look_soon_ = false;
             }
@@ -470,8 +469,9 @@ class WindowLoop {
         for (const KeyEvent& e : translation.events) {
             machine_.key_queue.push(e);
         }
+        // What the key changes shows once the machine has acted on it: its
+        // next step says so (the next refresh, while the window is not asleep).
         host_.key_arrived();
-        look_soon_ = true;
     }
 
     // Closing the window ends the run as Ctrl-Break does (the program's exit
