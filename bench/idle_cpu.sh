@@ -197,7 +197,7 @@ walk() {
     key F1 3
     measure "help page" "$column"
     key Escape 3
-    memory_report "memory on the main menu" >>"$work/memory"
+    memory_report "$column, memory on the main menu" >>"$work/memory"
     key Escape 6
     measure "ended window" "$column"
     stop_window

@@ -72,9 +72,13 @@ bool RealTimeHost::notify_after_step(std::uint64_t seen) {
 
 // The step counts before the watch is looked at, and notify_after_step arms
 // the watch before it looks at the count: one of the two sees the other.
-void RealTimeHost::count_step() {
+bool RealTimeHost::count_step() {
     ++steps_;
-    if (step_watched_.load() && step_watched_.exchange(false) && step_listener_) {
+    return step_watched_.load() && step_watched_.exchange(false);
+}
+
+void RealTimeHost::run_ended() {
+    if (count_step()) {
         step_listener_();
     }
 }
@@ -86,9 +90,9 @@ void RealTimeHost::wait(Machine& machine, WaitRequest request) {
     // as it was at the last wait point.
     const bool quiet_poll =
         request.kind == WaitKind::poll && !port_read && request.quiet_until_us > machine.now_us;
-    if (!quiet_poll) {
-        count_step();
-    }
+    // Told once the lock is given up, so that a front end that looks at once
+    // finds the machine between two steps.
+    const bool tell = !quiet_poll && count_step();
     tight_polls_ = port_read && entered - resumed_ < tight_run ? tight_polls_ + 1 : 0;
     const bool spinning = tight_polls_ >= tight_polls_to_spin;
     if (spinning) {
@@ -99,6 +103,9 @@ void RealTimeHost::wait(Machine& machine, WaitRequest request) {
                                     : Clock::duration{};
 
     machine.lock.unlock();
+    if (tell) {
+        step_listener_();
+    }
     give_way_to_presenter();
     switch (request.kind) {
     case WaitKind::delay:

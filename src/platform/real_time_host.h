@@ -87,7 +87,7 @@ class RealTimeHost : public Host {
     // quick and may not take machine.lock (SDL_PushEvent, a pipe's write).
     void set_step_listener(std::function<void()> listener);
     // The machine thread, after run_program returned: the last steps count too.
-    void run_ended() { count_step(); }
+    void run_ended();
     // The machine sleeps in a blocking key read: only a key (or switching it
     // off) moves it on.
     bool waiting_for_key() const { return waiting_for_key_.load(); }
@@ -106,7 +106,7 @@ class RealTimeHost : public Host {
     void count_spinning_frame(Clock::time_point now);
 
     const Clock::time_point start_;
-    void count_step();
+    bool count_step(); // true: the listener is owed its call
 
     std::function<void()> ring_;          // set before the run; then read by the machine thread
     std::function<void()> step_listener_; // set before the run; then called by the machine thread

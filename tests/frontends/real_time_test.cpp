@@ -227,14 +227,18 @@ void wait_like_a_menu() {
     program_cpu_ms = thread_cpu_ms() - cpu_before;
 }
 
+std::atomic<int> steps_told{0}; // calls of the step listener
+
 struct MenuRun {
     explicit MenuRun(bool with_time) {
         stop = false;
         passes = 0;
         keys_read = 0;
+        steps_told = 0;
         show_time = with_time;
         times_seen.clear();
         run.machine.profile.time_of_day_in_timer_ticks = true;
+        run.host.set_step_listener([] { ++steps_told; });
         run.start(wait_like_a_menu);
     }
     void finish() {
@@ -253,11 +257,9 @@ TEST(RealTimeClock, AWaitingLoopThatChangesNothingSleepsUntilAKey) {
     EXPECT_LE(passes.load(), 5);
     const int before = passes.load();
     const std::uint64_t steps = menu.run.host.steps();
-    std::atomic<int> told{0};
-    menu.run.host.set_step_listener([&] { ++told; });
     ASSERT_TRUE(menu.run.host.notify_after_step(steps)) << "the machine took no step meanwhile";
     std::this_thread::sleep_for(milliseconds(100));
-    EXPECT_EQ(told.load(), 0) << "a sleeping loop takes no step";
+    EXPECT_EQ(steps_told.load(), 0) << "a sleeping loop takes no step";
 
     const Clock::time_point pushed = Clock::now();
     menu.run.push(press_event(*key_by_name("Enter")));
@@ -266,10 +268,10 @@ TEST(RealTimeClock, AWaitingLoopThatChangesNothingSleepsUntilAKey) {
     }
     EXPECT_LT(ms_between(pushed, Clock::now()), 50.0) << "the key is read at once";
     // The pass that read the key changed the screen: the listener hears of it, once.
-    while (told.load() == 0 && Clock::now() - pushed < std::chrono::seconds(5)) {
+    while (steps_told.load() == 0 && Clock::now() - pushed < std::chrono::seconds(5)) {
         std::this_thread::yield();
     }
-    EXPECT_EQ(told.load(), 1);
+    EXPECT_EQ(steps_told.load(), 1);
     EXPECT_FALSE(menu.run.host.notify_after_step(steps));
     menu.finish();
     EXPECT_LE(passes.load() - before, 8);
