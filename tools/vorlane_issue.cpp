@@ -203,7 +203,7 @@ int render(const std::string& input, const std::string& output, int font) {
             ? std::span<const std::uint8_t>(vorlane::font_entry(static_cast<std::size_t>(font)))
             : std::span<const std::uint8_t>();
     std::string problem;
-    if (!vorlane::write_png(output, vorlane::render_cells(*image, glyphs), &problem)) {
+    if (!vorlane::write_png(output, vorlane::render_cells_indexed(*image, glyphs), &problem)) {
         std::fprintf(stderr, "vorlane-issue: cannot write %s\n", problem.c_str());
         return 1;
     }

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "formats/ansi.h"
+#include "platform/render/png.h"
 #include "platform/render/renderer.h"
 
 namespace vorlane {
@@ -23,5 +24,10 @@ enum class CellWidth : std::uint8_t { eight, nine };
 // empty picture.
 RgbaImage render_cells(const CellImage& image, std::span<const std::uint8_t> font = {},
                        CellWidth width = CellWidth::eight);
+
+// The same picture, pixel for pixel, as indexes into the 16 text colours
+// the VGA shows: drawn straight from the cells, a quarter of the memory
+// and a fraction of the time (what `vorlane-issue render` writes).
+IndexedImage render_cells_indexed(const CellImage& image, std::span<const std::uint8_t> font = {});
 
 } // namespace vorlane

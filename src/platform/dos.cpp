@@ -261,12 +261,33 @@ std::uint16_t Dos::delete_file(std::string_view dos_name) {
 }
 
 namespace {
+
 constexpr std::uint64_t us_per_hundredth = 10'000;
+// The BIOS timer ticks 1193182 / 65536 times a second.
+constexpr std::uint64_t timer_hz = 1193182;
+constexpr std::uint64_t us_per_timer_hz_tick = 65536 * us_per_second; // per timer_hz ticks
+
+// The timer ticks since midnight at `t` microseconds after it, and the
+// first microsecond of tick `tick`.
+std::uint64_t timer_ticks_at(std::uint64_t t) {
+    return t * timer_hz / us_per_timer_hz_tick;
+}
+std::uint64_t timer_tick_start_us(std::uint64_t tick) {
+    return (tick * us_per_timer_hz_tick + timer_hz - 1) / timer_hz;
+}
+
 } // namespace
+
+std::uint64_t Dos::day_time_us(std::uint64_t now_us) const {
+    return (start_us() % us_per_day + now_us % us_per_day) % us_per_day;
+}
 
 TimeOfDay Dos::time_of_day() const {
     machine_.idle.note_time_of_day_read();
-    return time_of_day_at(start_us(), machine_.now_us);
+    if (!machine_.profile.time_of_day_in_timer_ticks) {
+        return time_of_day_at(start_us(), machine_.now_us);
+    }
+    return time_of_day_at(0, timer_tick_start_us(timer_ticks_at(day_time_us(machine_.now_us))));
 }
 
 std::uint64_t Dos::start_us() const {
@@ -276,8 +297,13 @@ std::uint64_t Dos::start_us() const {
 }
 
 std::uint64_t Dos::next_time_of_day_change(std::uint64_t now_us) const {
-    const std::uint64_t into = (start_us() % us_per_day + now_us % us_per_day) % us_per_hundredth;
-    return now_us + (us_per_hundredth - into);
+    const std::uint64_t t = day_time_us(now_us);
+    if (!machine_.profile.time_of_day_in_timer_ticks) {
+        return now_us + (us_per_hundredth - t % us_per_hundredth);
+    }
+    // The day's last tick is cut short by midnight.
+    const std::uint64_t next = std::min(timer_tick_start_us(timer_ticks_at(t) + 1), us_per_day);
+    return now_us + (next - t);
 }
 
 void Dos::services(Registers& r) {

@@ -119,7 +119,7 @@ class Dos {
     std::uint16_t delete_file(std::string_view name);
     TimeOfDay time_of_day() const; // function 2Ch
     // The first machine time after `now_us` at which the time of day reads
-    // otherwise (its hundredths step).
+    // otherwise (its hundredths step, or the BIOS timer's tick).
     std::uint64_t next_time_of_day_change(std::uint64_t now_us) const;
     void services(Registers& r); // int 21h functions 2Ch, 41h, 4Eh
 
@@ -148,6 +148,7 @@ class Dos {
     };
     Location locate(std::string_view name) const;
     std::uint64_t start_us() const; // the time of day at power-on, after midnight
+    std::uint64_t day_time_us(std::uint64_t now_us) const; // after midnight at machine time now_us
     OpenedFile open_replacement(std::string_view name, const std::filesystem::path& path);
 
     Machine& machine_;

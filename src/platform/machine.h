@@ -3,6 +3,7 @@
 // trace and machine time. A run has exactly one; every test makes its own.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,6 +41,10 @@ struct ModulePlayerState {
     // Makes the sound up to the present machine time before the music
     // changes; set by a front end that makes its sound in machine time.
     std::function<void()> catch_up;
+    // A module plays. Written by the machine thread under the chip's audio
+    // lock; a front end reads it there to know that the chip's ticks (made
+    // with its samples) must go on although the chip sounds nothing.
+    std::atomic<bool> playing{false};
 };
 
 // Machine time passed by one port read and by one key-waiting test, so that

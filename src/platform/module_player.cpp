@@ -527,6 +527,7 @@ void stop_and_silence(ModuleInstallation& inst) {
     auto lock = audio_lock(chip);
     inst.replay.stop(writer_for(chip));
     inst.playing = {};
+    machine().music.playing = false;
 }
 
 void write_adlib(std::uint8_t reg, std::uint8_t value) {
@@ -601,6 +602,7 @@ PlayResult module_player_play(std::span<const std::uint8_t> module) {
     auto lock = audio_lock(chip);
     inst->replay.start(module, writer_for(chip));
     inst->playing = module;
+    machine().music.playing = true;
     return PlayResult::playing;
 }
 

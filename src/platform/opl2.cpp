@@ -1,6 +1,6 @@
 #include "platform/opl2.h"
 
-#include <adplug/nemuopl.h>
+#include <adplug/wemuopl.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -38,7 +38,7 @@ bool is_waveform_register(std::uint8_t reg) {
 
 Opl2::Opl2(int sample_rate)
     : sample_rate_(std::clamp(sample_rate, 8000, 192000)),
-      chip_(std::make_unique<CNemuopl>(sample_rate_)) {
+      chip_(std::make_unique<CWemuopl>(sample_rate_, true, false)) {
     chip_->init();
 }
 
@@ -54,6 +54,12 @@ void Opl2::reset() {
     chip_->init();
     registers_.fill(0);
     silent_frames_ = 0;
+    ++writes_;
+}
+
+bool Opl2::silent() {
+    std::lock_guard guard(mutex_);
+    return silent_locked();
 }
 
 std::uint8_t Opl2::register_value(std::uint8_t reg) {
@@ -87,6 +93,7 @@ void Opl2::write_locked(std::uint8_t reg, std::uint8_t value) {
     const bool enable_changed =
         reg == test_register && ((registers_[reg] ^ value) & waveform_enable) != 0;
     registers_[reg] = value;
+    ++writes_;
     silent_frames_ = 0;
     if (is_waveform_register(reg)) {
         send_waveform(reg);
@@ -100,7 +107,7 @@ void Opl2::write_locked(std::uint8_t reg, std::uint8_t value) {
     }
 }
 
-// The Nuked core is an OPL3, which always honours the waveform registers;
+// The emulation is an OPL3's, which always honours the waveform registers;
 // the OPL2 honours them only while waveform select is enabled.
 void Opl2::send_waveform(std::uint8_t reg) {
     const bool enabled = (registers_[test_register] & waveform_enable) != 0;
@@ -120,21 +127,21 @@ bool Opl2::any_key_down() const {
 // With no key down the envelopes only fall; once half a second of silence
 // has passed (a whole tremolo cycle and more) the chip stays silent until
 // the next write, so the emulation need not run. Silence is a level of at
-// most `silent_level`: at full attenuation each channel's output still
-// flips by a step with the sign of its operator's phase.
-void Opl2::render_piece(std::int16_t* samples, std::size_t frames) {
+// most `silent_level`: an emulation's channels at full attenuation may still
+// flip by a step with the sign of their operators' phase.
+bool Opl2::silent_locked() const {
     const auto quiet_after = static_cast<std::size_t>(sample_rate_ / 2);
-    if (silent_frames_ >= quiet_after && !any_key_down()) {
+    return silent_frames_ >= quiet_after && !any_key_down();
+}
+
+void Opl2::render_piece(std::int16_t* samples, std::size_t frames) {
+    if (silent_locked()) {
         std::fill_n(samples, frames, std::int16_t{0});
         return;
     }
-    std::array<std::int16_t, 2 * max_piece> stereo{};
-    chip_->update(stereo.data(), static_cast<int>(frames));
+    chip_->update(samples, static_cast<int>(frames));
     for (std::size_t i = 0; i < frames; ++i) {
-        // In OPL2 mode both outputs carry the same signal.
-        const int mixed = (stereo[2 * i] + stereo[2 * i + 1]) / 2;
-        samples[i] = static_cast<std::int16_t>(mixed);
-        silent_frames_ = std::abs(mixed) <= silent_level ? silent_frames_ + 1 : 0;
+        silent_frames_ = std::abs(samples[i]) <= silent_level ? silent_frames_ + 1 : 0;
     }
 }
 

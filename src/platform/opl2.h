@@ -1,9 +1,11 @@
 // The AdLib card's FM chip, a Yamaha YM3812 (OPL2), as sound: register
 // writes in, 16-bit mono samples out, and the 50 Hz tick a music player
-// keeps time with. The emulation is the Nuked OPL3 core that AdPlug ships
-// (CNemuopl), kept in its OPL2 mode: it is the most exact of AdPlug's
-// emulators and costs about 2% of one core while it sounds; while the chip
-// is silent with no key down, no emulation runs at all.
+// keeps time with. The emulation is the one AdPlug ships from DOSBox's
+// lineage (CWemuopl, "Woody's OPL"), kept in its OPL2 mode: close to the
+// chip at well under 1% of one core while it sounds (the Nuked core, more
+// exact still, took 2-3% on its own, more than a waiting magazine may
+// spend with its music on); while the chip is silent with no key down, no
+// emulation runs at all.
 //
 // Threads: a front end's audio side calls generate(); the machine thread
 // writes registers through the AdLib ports; a music player writes from its
@@ -15,13 +17,14 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 
-class CNemuopl;
+class Copl;
 
 namespace vorlane {
 
@@ -55,6 +58,13 @@ class Opl2 {
     // audio lock for a short piece at a time, so a writer never waits long.
     void generate(std::int16_t* samples, std::size_t frames);
 
+    // The chip makes no sound and will make none before its next write:
+    // no key down and the last sound died away. Takes the audio lock.
+    bool silent();
+    // Register writes and resets so far: a change means the chip may sound
+    // again. Any thread, without the lock.
+    std::uint64_t writes() const { return writes_.load(); }
+
     // The audio lock, for a music operation that must not run beside a tick.
     std::unique_lock<std::recursive_mutex> lock_audio() { return std::unique_lock(mutex_); }
 
@@ -62,17 +72,19 @@ class Opl2 {
     void write_locked(std::uint8_t reg, std::uint8_t value);
     void send_waveform(std::uint8_t reg);
     bool any_key_down() const;
+    bool silent_locked() const;
     void render_piece(std::int16_t* samples, std::size_t frames);
     std::size_t frames_per_tick();
 
     int sample_rate_;
     std::recursive_mutex mutex_;                // the audio lock
-    std::unique_ptr<CNemuopl> chip_;            // guarded by mutex_
+    std::unique_ptr<Copl> chip_;                // guarded by mutex_
     std::array<std::uint8_t, 256> registers_{}; // as written; guarded by mutex_
     std::function<void()> tick_;                // guarded by mutex_
-    std::size_t frames_to_tick_ = 0; // frames left before the next tick; guarded by mutex_
-    int tick_remainder_ = 0;         // fifties of a frame carried to the next period
-    std::size_t silent_frames_ = 0;  // zero samples in a row since the last write
+    std::size_t frames_to_tick_ = 0;       // frames left before the next tick; guarded by mutex_
+    int tick_remainder_ = 0;               // fifties of a frame carried to the next period
+    std::size_t silent_frames_ = 0;        // zero samples in a row since the last write
+    std::atomic<std::uint64_t> writes_{0}; // counted under the lock
 };
 
 } // namespace vorlane

@@ -19,9 +19,13 @@ struct MachineProfile {
     bool windows_standard_mode = false;    // Windows 3.0 in real or standard mode (int 2Fh 4680h)
     bool sound_card = true;                // Sound Blaster DSP and AdLib chip present
     std::uint16_t sound_blaster_base = 0x220;
-    std::uint32_t heap_bytes = 400000;     // conventional memory left to the program
-    std::uint32_t start_time_seconds = 0;  // time of day at power-on, seconds after midnight
-    bool start_time_from_host = true;      // use the host's local time instead
+    std::uint32_t heap_bytes = 400000;    // conventional memory left to the program
+    std::uint32_t start_time_seconds = 0; // time of day at power-on, seconds after midnight
+    bool start_time_from_host = true;     // use the host's local time instead
+    // The time of day steps with the BIOS timer's tick, 18.2 times a second,
+    // as DOS's does on a PC; otherwise with every hundredth (a virtual
+    // clock's runs, which tests compare, keep that).
+    bool time_of_day_in_timer_ticks = false;
     std::filesystem::path directory = "."; // the magazine's current directory
     // Bytes the disk still takes before it is full (no limit when unset):
     // the tests' way to a full disk without filling the host's.

@@ -53,10 +53,46 @@ void RealTimeHost::bell(Machine&) {
     }
 }
 
-void RealTimeHost::wait(Machine& machine, WaitRequest request) {
+void RealTimeHost::set_step_listener(std::function<void()> listener) {
+    step_listener_ = std::move(listener);
+}
+
+bool RealTimeHost::notify_after_step(std::uint64_t seen) {
+    if (!step_listener_) {
+        return false;
+    }
+    step_watched_.store(true);
+    if (steps_.load() == seen) {
+        return true;
+    }
+    // A step came in between: whether or not it saw the watch, no call is owed.
+    step_watched_.store(false);
+    return false;
+}
+
+// The step counts before the watch is looked at, and notify_after_step arms
+// the watch before it looks at the count: one of the two sees the other.
+bool RealTimeHost::count_step() {
     ++steps_;
+    return step_watched_.load() && step_watched_.exchange(false);
+}
+
+void RealTimeHost::run_ended() {
+    if (count_step()) {
+        step_listener_();
+    }
+}
+
+void RealTimeHost::wait(Machine& machine, WaitRequest request) {
     const Clock::time_point entered = Clock::now();
     const bool port_read = request.kind == WaitKind::poll && request.us < key_poll_step_us;
+    // A key-waiting poll after a pass that changed nothing: the machine is
+    // as it was at the last wait point.
+    const bool quiet_poll =
+        request.kind == WaitKind::poll && !port_read && request.quiet_until_us > machine.now_us;
+    // Told once the lock is given up, so that a front end that looks at once
+    // finds the machine between two steps.
+    const bool tell = !quiet_poll && count_step();
     tight_polls_ = port_read && entered - resumed_ < tight_run ? tight_polls_ + 1 : 0;
     const bool spinning = tight_polls_ >= tight_polls_to_spin;
     if (spinning) {
@@ -67,13 +103,20 @@ void RealTimeHost::wait(Machine& machine, WaitRequest request) {
                                     : Clock::duration{};
 
     machine.lock.unlock();
+    if (tell) {
+        step_listener_();
+    }
     give_way_to_presenter();
     switch (request.kind) {
     case WaitKind::delay:
         sleep_until(entered + microseconds(request.us));
         break;
     case WaitKind::poll:
-        if (!port_read) {
+        if (quiet_poll && request.quiet_until_us == quiet_for_ever) {
+            wait_for_key(machine);
+        } else if (quiet_poll) {
+            wait_for_key(machine, start_ + microseconds(request.quiet_until_us));
+        } else if (!port_read) {
             wait_for_key(machine, entered + std::min(microseconds(request.us), key_poll_wait));
         } else if (nap > Clock::duration{}) {
             wait_for_key(machine, entered + nap);

@@ -37,8 +37,13 @@ class RealTimeHost : public Host {
     // time pass, takes it back and sets machine.now_us to the clock.
     //   delay    sleeps, then spins the last fraction of a millisecond, so it
     //            ends within a few microseconds of its time and never early
-    //   poll     a key-waiting poll (a step of a millisecond or more) waits up
-    //            to a millisecond for a key; a port read goes straight on
+    //   poll     a key-waiting poll (a step of a millisecond or more) whose
+    //            pass changed nothing (the idle watch's promise in
+    //            quiet_until_us) sleeps until a key arrives or until that
+    //            promise ends, the next moment at which anything the program
+    //            can observe may change (the time of day's next step; never,
+    //            when it reads no time); any other waits up to a millisecond
+    //            for a key; a port read goes straight on
     //            (the lock given up, a waiting frame capture let in); a program
     //            that has spun on port reads in every refresh for a long
     //            while (a screen saver paced by the retrace) sleeps until
@@ -68,11 +73,21 @@ class RealTimeHost : public Host {
     };
     Capture capture_frame(Machine& machine, VideoState& frame, std::chrono::microseconds patience);
 
-    // Wait points the machine has reached, and the end of its run: while this
-    // stays the same, the machine has changed nothing.
+    // Wait points the machine has reached at which it may have changed
+    // something, and the end of its run: while this stays the same, the
+    // machine has changed nothing. A key-waiting poll whose pass changed
+    // nothing does not count.
     std::uint64_t steps() const { return steps_.load(); }
+    // Any thread: once the machine takes a step past `seen`, call the
+    // listener (set_step_listener) once, from the machine thread. False,
+    // and nothing armed, when it has done so already: a front end that
+    // shows the picture of step `seen` may then sleep until it is called.
+    bool notify_after_step(std::uint64_t seen);
+    // What notify_after_step calls; set before the run starts. It must be
+    // quick and may not take machine.lock (SDL_PushEvent, a pipe's write).
+    void set_step_listener(std::function<void()> listener);
     // The machine thread, after run_program returned: the last steps count too.
-    void run_ended() { ++steps_; }
+    void run_ended();
     // The machine sleeps in a blocking key read: only a key (or switching it
     // off) moves it on.
     bool waiting_for_key() const { return waiting_for_key_.load(); }
@@ -91,9 +106,12 @@ class RealTimeHost : public Host {
     void count_spinning_frame(Clock::time_point now);
 
     const Clock::time_point start_;
-    std::function<void()> ring_; // set before the run; then read by the machine thread
-    Clock::time_point resumed_;  // when the machine last got the lock back; machine thread
-    int tight_polls_ = 0;        // port reads in a row with nothing between; machine thread
+    bool count_step(); // true: the listener is owed its call
+
+    std::function<void()> ring_;          // set before the run; then read by the machine thread
+    std::function<void()> step_listener_; // set before the run; then called by the machine thread
+    Clock::time_point resumed_;           // when the machine last got the lock back; machine thread
+    int tight_polls_ = 0; // port reads in a row with nothing between; machine thread
     const std::uint64_t spinning_frames_before_naps_;
     std::uint64_t spun_frame_ = 0;  // the last refresh in which the program spun; machine thread
     std::uint64_t spun_frames_ = 0; // refreshes in a row (a frame's gap allowed) it spun in
@@ -103,6 +121,7 @@ class RealTimeHost : public Host {
     std::atomic<bool> presenter_waiting_{false}; // a frame capture wants machine.lock
     std::atomic<std::uint64_t> steps_{0};        // written by the machine thread
     std::atomic<bool> waiting_for_key_{false};   // written by the machine thread
+    std::atomic<bool> step_watched_{false};      // armed by notify_after_step, taken by a step
 };
 
 } // namespace vorlane

@@ -338,6 +338,44 @@ window_pid=""
     [ "$(wc -l <"$work/no-sound/err.txt")" = 1 ] ||
     fail "no sound device: standard error is not the one line: $(head -5 "$work/no-sound/err.txt")"
 
+# The sound device sleeps while the card is silent and no music plays, and
+# wakes for the music: on the main menu with the music off no audio thread
+# runs; switched on in the options, the song plays through one.
+audio_threads() {
+    cat /proc/"$1"/task/*/comm 2>/dev/null | grep -c '^SDLAudio'
+}
+mkdir -p "$work/sound"
+if [ -z "$issue_tool" ]; then
+    echo "window.sh: sound: skipped, no issue tool"
+elif "$issue_tool" build "$top/issue" "$work/sound/run" >/dev/null; then
+    printf 'wait 3000\nkey Esc\nwait 1000\n' >"$work/sound/setup.script"
+    (cd "$work/sound" && "$vorlane" --display headless --dir run --script setup.script \
+        >/dev/null 2>&1)
+    sed -i -e 's/^menu_animation=.*/menu_animation=off/' -e 's/^music_on=.*/music_on=off/' \
+        -e 's/^screen_saver_active=.*/screen_saver_active=off/' "$work/sound/run/vorlane.ini"
+    rm -f "$work/sound/run/vorlane.q9!"
+    (cd "$work/sound" && exec "$vorlane" --display sdl --scale 1 --dir run >out.txt 2>err.txt) &
+    window_pid=$!
+    sleep 20 # the start-up and the intro
+    [ "$(audio_threads "$window_pid")" = 0 ] ||
+        fail "sound: an audio thread runs on the main menu with the music off"
+    xdotool key alt+o
+    sleep 2
+    for i in 1 2 3 4 5; do
+        xdotool key Down
+        sleep 0.2
+    done
+    xdotool key Right # music on
+    sleep 2
+    [ "$(audio_threads "$window_pid")" = 1 ] ||
+        fail "sound: no audio thread once the music was switched on"
+    kill -TERM "$window_pid"
+    wait_for_exit "$window_pid" 10
+    window_pid=""
+else
+    fail "sound: the issue tool could not build the issue"
+fi
+
 if [ "$failures" -ne 0 ]; then
     echo "window.sh: $failures failure(s)" >&2
     exit 1

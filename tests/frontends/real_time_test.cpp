@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
@@ -235,6 +236,8 @@ TEST(RealTimeClock, DelaysEndOnTimeAndNeverEarly) {
     EXPECT_GE(run.machine.now_us, 9u * 15000u);
 }
 
+// A waiting loop whose every pass changes the screen, so that no pass may
+// be skipped: each key poll is a short wait of its own.
 void poll_for_keys() {
     const double cpu_before = thread_cpu_ms();
     while (!stop) {
@@ -242,6 +245,7 @@ void poll_for_keys() {
         r.ax = 0x0100;
         intr(0x16, r);
         ++passes;
+        machine().memory.write8(0xB800, 0, static_cast<std::uint8_t>(passes.load()));
     }
     program_cpu_ms = thread_cpu_ms() - cpu_before;
 }
@@ -264,6 +268,100 @@ TEST(RealTimeClock, AKeyWaitingLoopCostsAlmostNoProcessor) {
     EXPECT_LT(program_cpu_ms, 4 * baseline.cpu_ms + 10.0)
         << "processor time of 500 ms of key polls; the plain loop took " << baseline.cpu_ms
         << " ms";
+}
+
+// The magazine's waiting loop: the key-waiting test, and between two tests
+// what the menu does (here: reads the time of day and shows its seconds, or nothing).
+bool show_time = false;
+std::vector<std::uint16_t> times_seen; // seconds * 100 + hundredths, one a pass
+
+void wait_like_a_menu() {
+    const double cpu_before = thread_cpu_ms();
+    while (!stop) {
+        if (keypressed()) {
+            readkey();
+            ++keys_read;
+            machine().memory.write8(0xB800, 0, static_cast<std::uint8_t>(keys_read.load()));
+        }
+        if (show_time) {
+            Registers r;
+            r.ax = 0x2C00;
+            intr(0x21, r);
+            times_seen.push_back(static_cast<std::uint16_t>(r.dh() * 100 + r.dl()));
+            machine().memory.write8(0xB800, 2, r.dh());
+        }
+        ++passes;
+    }
+    program_cpu_ms = thread_cpu_ms() - cpu_before;
+}
+
+std::atomic<int> steps_told{0}; // calls of the step listener
+
+struct MenuRun {
+    explicit MenuRun(bool with_time) {
+        stop = false;
+        passes = 0;
+        keys_read = 0;
+        steps_told = 0;
+        show_time = with_time;
+        times_seen.clear();
+        run.machine.profile.time_of_day_in_timer_ticks = true;
+        run.host.set_step_listener([] { ++steps_told; });
+        run.start(wait_like_a_menu);
+    }
+    void finish() {
+        stop = true;
+        // A key ends the loop's sleep.
+        run.push(press_event(*key_by_name("Space")));
+        run.thread.join();
+    }
+    RealTimeRun run;
+};
+
+TEST(RealTimeClock, AWaitingLoopThatChangesNothingSleepsUntilAKey) {
+    MenuRun menu(false);
+    std::this_thread::sleep_for(milliseconds(500));
+    // After the pass that showed the loop changes nothing, no pass more.
+    EXPECT_LE(passes.load(), 5);
+    const int before = passes.load();
+    const std::uint64_t steps = menu.run.host.steps();
+    ASSERT_TRUE(menu.run.host.notify_after_step(steps)) << "the machine took no step meanwhile";
+    std::this_thread::sleep_for(milliseconds(100));
+    EXPECT_EQ(steps_told.load(), 0) << "a sleeping loop takes no step";
+
+    const Clock::time_point pushed = Clock::now();
+    menu.run.push(press_event(*key_by_name("Enter")));
+    while (keys_read.load() == 0 && Clock::now() - pushed < std::chrono::seconds(5)) {
+        std::this_thread::yield();
+    }
+    EXPECT_LT(ms_between(pushed, Clock::now()), 50.0) << "the key is read at once";
+    // The pass that read the key changed the screen: the listener hears of it, once.
+    while (steps_told.load() == 0 && Clock::now() - pushed < std::chrono::seconds(5)) {
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(steps_told.load(), 1);
+    EXPECT_FALSE(menu.run.host.notify_after_step(steps));
+    menu.finish();
+    EXPECT_LE(passes.load() - before, 8);
+    EXPECT_LT(program_cpu_ms, 25.0);
+}
+
+TEST(RealTimeClock, AWaitingLoopThatReadsTheTimeWakesAtItsEveryStep) {
+    MenuRun menu(true);
+    const Clock::time_point start = Clock::now();
+    std::this_thread::sleep_for(milliseconds(1000));
+    menu.finish();
+    const double elapsed_ms = ms_between(start, Clock::now());
+    const std::vector<std::uint16_t> seen = times_seen;
+    std::vector<std::uint16_t> steps = seen;
+    steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
+    // The time of day steps 18.2 times a second; each step wakes the loop for
+    // a pass or two (the pass that shows a new second changes the screen, the
+    // next one sees that nothing more changes).
+    EXPECT_GE(static_cast<double>(steps.size()), elapsed_ms / 54.9 / 2)
+        << "steps of the time of day the loop saw";
+    EXPECT_LE(seen.size(), 2 * steps.size() + 4) << "passes for " << steps.size() << " steps";
+    EXPECT_LT(program_cpu_ms, 40.0) << "processor time of a second of waiting";
 }
 
 std::size_t retraces_to_wait = 0;

@@ -125,6 +125,19 @@ TEST(FrameChange, ABlinkingCursorNeedsAPictureEveryEightFrames) {
     EXPECT_NE(blink_phase(*state), at_16);
 }
 
+TEST(FrameChange, BlinkingCellsAloneNeedAPictureEverySixteenFrames) {
+    auto state = text_screen();
+    state->crtc.write(crtc_register::cursor_start, 0x26); // no cursor
+    state->attribute.blink = true;
+    state->text[1] = 0x87;
+    state->machine_us = frame_start(32);
+    const std::uint64_t shown = blink_phase(*state);
+    state->machine_us = frame_start(40);
+    EXPECT_EQ(blink_phase(*state), shown) << "half-way through the shown half";
+    state->machine_us = frame_start(48);
+    EXPECT_NE(blink_phase(*state), shown);
+}
+
 struct BlinkCase {
     const char* name;
     std::function<void(VideoState&)> change;

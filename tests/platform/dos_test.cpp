@@ -607,6 +607,51 @@ TEST(TimeOfDay, StartTimePlusMachineTime) {
     }
 }
 
+// A real clock's time of day steps with the BIOS timer, 1193182 / 65536
+// ticks a second (tick n starts at n * 54925.4 us), and says when it steps next.
+TEST(TimeOfDay, InTimerTicksStepsWithTheBiosTimer) {
+    struct Case {
+        std::uint32_t start_seconds;
+        std::uint64_t now_us;
+        TimeOfDay expected;
+        std::uint64_t next_change_us;
+    };
+    const std::array cases{
+        Case{0, 0, {0, 0, 0, 0}, 54'926},
+        Case{0, 54'925, {0, 0, 0, 0}, 54'926},      // the first tick still
+        Case{0, 54'926, {0, 0, 0, 5}, 109'851},     // the second starts at 0.0549 s
+        Case{0, 999'999, {0, 0, 0, 98}, 1'043'583}, // tick 18 starts at 0.988658 s
+        Case{0, 1'000'000, {0, 0, 0, 98}, 1'043'583},
+        Case{12 * 3600, 500'000, {12, 0, 0, 47}, 530'696}, // tick 786'530: 43'200.475770 s
+        // The day's last tick ends at midnight, where the time of day starts again.
+        Case{86'399, 990'000, {23, 59, 59, 96}, 1'000'000},
+        Case{86'399, 1'000'000, {0, 0, 0, 0}, 1'054'926},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start_seconds << " s + " << c.now_us << " us");
+        MachineProfile p;
+        p.start_time_from_host = false;
+        p.start_time_seconds = c.start_seconds;
+        p.time_of_day_in_timer_ticks = true;
+        Machine m(p);
+        m.now_us = c.now_us;
+        const TimeOfDay t = m.dos.time_of_day();
+        EXPECT_EQ(t.hour, c.expected.hour);
+        EXPECT_EQ(t.minute, c.expected.minute);
+        EXPECT_EQ(t.second, c.expected.second);
+        EXPECT_EQ(t.hundredths, c.expected.hundredths);
+        EXPECT_EQ(m.dos.next_time_of_day_change(c.now_us), c.next_change_us);
+        // Nothing changes before that moment, and the time reads otherwise at it.
+        m.now_us = c.next_change_us - 1;
+        const TimeOfDay just_before = m.dos.time_of_day();
+        EXPECT_EQ(just_before.hundredths, t.hundredths);
+        EXPECT_EQ(just_before.second, t.second);
+        m.now_us = c.next_change_us;
+        const TimeOfDay at = m.dos.time_of_day();
+        EXPECT_TRUE(at.hundredths != t.hundredths || at.second != t.second);
+    }
+}
+
 TEST(TimeOfDay, HostClockIsReadAtPowerOn) {
     const auto host_seconds = [] {
         const std::time_t t = std::time(nullptr);

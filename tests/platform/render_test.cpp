@@ -323,6 +323,37 @@ TEST(RenderBlink, CursorAndAttributeBlinkPhases) {
     }
 }
 
+// A frame that differs from the one drawn only in the cursor's blink needs
+// only the cursor's row drawn again, with the display scrolled too.
+TEST(RenderBlink, TheCursorRowAloneRedrawnGivesTheWholeFrame) {
+    for (const int preset : {0, 5}) {
+        SCOPED_TRACE(preset);
+        Machine m(MachineProfile{});
+        for (int row = 0; row < 25; ++row) {
+            put_text(m, 0, row, "row " + std::to_string(row), static_cast<std::uint8_t>(row + 1));
+        }
+        bios(m, 0x0200, 0, 0, 0x0C07); // the cursor at row 12, column 7
+        m.outw(0x3D4, static_cast<std::uint16_t>(preset << 8 | 0x08));
+        m.now_us = time_in_frame(16); // the preset row scan has taken effect
+        VideoState lit = m.vga.snapshot();
+        VideoState dark = lit;
+        dark.machine_us = time_in_frame(24);
+        RgbaImage image;
+        render_frame(lit, image);
+        const DisplayView view = decode_display(dark);
+        ASSERT_EQ(view.preset_row_scan, preset);
+        ASSERT_TRUE(decode_display(lit).cursor.lit);
+        ASSERT_FALSE(view.cursor.lit);
+        const auto [first, last] = cursor_lines(view);
+        EXPECT_EQ(first, 12 * 16 - preset);
+        EXPECT_EQ(last, 13 * 16 - 1 - preset);
+        render_lines(dark, image, first, last);
+        RgbaImage whole;
+        render_frame(dark, whole);
+        EXPECT_EQ(image.pixels, whole.pixels);
+    }
+}
+
 TEST(RenderBlink, CursorOffBitStartAfterEndAndLinesBeyondTheCell) {
     struct Case {
         std::uint16_t shape;

@@ -1,14 +1,20 @@
 #include "playback.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "frontends/headless/wav.h"
@@ -26,7 +32,7 @@ constexpr Uint16 device_frames = 1024; // about 21 ms of sound a callback
 constexpr int device_poll_ms = 50;
 // After the last tick, the sound still on its way to the speaker, and the
 // last notes a moment to ring.
-constexpr Uint32 device_drain_ms = 250;
+constexpr int device_drain_ms = 250;
 // The progress line while files are written: every half second of music.
 constexpr std::uint64_t file_progress_ticks = 25;
 
@@ -118,6 +124,48 @@ class TerminalKeys {
     termios saved_{};
 };
 
+// SDL's audio calls, looked up in SDL's library when a song is to be played
+// on the sound device: the tool's other commands (render, build …) start
+// without SDL and the sound and window libraries it brings along.
+struct SdlAudio {
+    decltype(&SDL_SetHint) set_hint = nullptr;
+    decltype(&SDL_InitSubSystem) init_subsystem = nullptr;
+    decltype(&SDL_QuitSubSystem) quit_subsystem = nullptr;
+    decltype(&SDL_OpenAudioDevice) open_device = nullptr;
+    decltype(&SDL_CloseAudioDevice) close_device = nullptr;
+    decltype(&SDL_PauseAudioDevice) pause_device = nullptr;
+    decltype(&SDL_GetError) get_error = nullptr;
+};
+
+// The library stays loaded for the rest of the process. Empty, with the
+// loader's reason in `problem`, when it is not there.
+std::optional<SdlAudio> load_sdl_audio(std::string& problem) {
+    void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        const char* reason = dlerror();
+        problem = reason != nullptr ? reason : "SDL cannot be loaded";
+        return std::nullopt;
+    }
+    SdlAudio sdl;
+    bool found = true;
+    const auto look_up = [&](auto& call, const char* name) {
+        call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(dlsym(library, name));
+        found = found && call != nullptr;
+    };
+    look_up(sdl.set_hint, "SDL_SetHint");
+    look_up(sdl.init_subsystem, "SDL_InitSubSystem");
+    look_up(sdl.quit_subsystem, "SDL_QuitSubSystem");
+    look_up(sdl.open_device, "SDL_OpenAudioDevice");
+    look_up(sdl.close_device, "SDL_CloseAudioDevice");
+    look_up(sdl.pause_device, "SDL_PauseAudioDevice");
+    look_up(sdl.get_error, "SDL_GetError");
+    if (!found) {
+        problem = "SDL's library lacks its audio calls";
+        return std::nullopt;
+    }
+    return sdl;
+}
+
 // SDL's audio for one playing: the device, and the chip whose samples its
 // callback takes. Opened and closed on the main thread; SDL's audio thread
 // runs the callback in between, and with it the chip's ticks.
@@ -125,11 +173,14 @@ class AudioDevice {
   public:
     AudioDevice() = default;
     ~AudioDevice() {
+        if (!sdl_) {
+            return;
+        }
         if (device_ != 0) {
-            SDL_CloseAudioDevice(device_); // the callback has stopped when this returns
+            sdl_->close_device(device_); // the callback has stopped when this returns
         }
         if (subsystem_) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            sdl_->quit_subsystem(SDL_INIT_AUDIO);
         }
     }
     AudioDevice(const AudioDevice&) = delete;
@@ -138,9 +189,13 @@ class AudioDevice {
     // The device at 48000 frames a second, mono, 16 bits (SDL converts for
     // a device that wants otherwise). False with a message when there is none.
     bool open(Opl2& chip) {
-        // The stop signals are this program's to catch, not SDL's.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        std::string problem;
+        sdl_ = load_sdl_audio(problem);
+        if (sdl_) {
+            // The stop signals are this program's to catch, not SDL's.
+            sdl_->set_hint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+            subsystem_ = sdl_->init_subsystem(SDL_INIT_AUDIO) == 0;
+        }
         if (subsystem_) {
             SDL_AudioSpec want{};
             want.freq = device_rate;
@@ -150,18 +205,18 @@ class AudioDevice {
             want.callback = &AudioDevice::callback;
             want.userdata = &chip;
             SDL_AudioSpec have{};
-            device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+            device_ = sdl_->open_device(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
         }
         if (device_ == 0) {
             std::fprintf(stderr,
                          "vorlane-issue: no sound device to play on (%s); --wav FILE writes the "
                          "sound to a file instead\n",
-                         SDL_GetError());
+                         sdl_ ? sdl_->get_error() : problem.c_str());
             return false;
         }
         return true;
     }
-    void start() { SDL_PauseAudioDevice(device_, 0); }
+    void start() { sdl_->pause_device(device_, 0); }
 
   private:
     static void callback(void* chip, Uint8* stream, int bytes) {
@@ -169,6 +224,7 @@ class AudioDevice {
                                            static_cast<std::size_t>(bytes) / sizeof(std::int16_t));
     }
 
+    std::optional<SdlAudio> sdl_;
     bool subsystem_ = false;
     SDL_AudioDeviceID device_ = 0;
 };
@@ -201,7 +257,7 @@ PlayEnd play_on_device(const PlayRequest& request) {
         progress.show(playback.order(), playback.line(), playback.ticks());
         lock.unlock();
         if (over) {
-            SDL_Delay(device_drain_ms);
+            std::this_thread::sleep_for(std::chrono::milliseconds(device_drain_ms));
             break;
         }
     }

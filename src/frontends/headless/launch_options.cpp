@@ -196,6 +196,9 @@ MachineProfile machine_profile(const LaunchOptions& options, Display display) {
     profile.windows = options.windows;
     profile.sound_card = options.sound;
     profile.heap_bytes = options.heap_bytes;
+    // A real clock's time of day steps as a PC's did; a headless run keeps
+    // its hundredths, which its scripts and tests count on.
+    profile.time_of_day_in_timer_ticks = display != Display::headless;
     if (options.start_time_seconds) {
         profile.start_time_seconds = *options.start_time_seconds;
         profile.start_time_from_host = false;

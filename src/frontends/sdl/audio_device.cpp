@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -16,7 +17,7 @@ namespace vorlane {
 namespace {
 
 constexpr int audio_rate = 48000;
-constexpr Uint16 audio_frames = 512; // about 11 ms of sound a callback
+constexpr Uint16 audio_frames = 1024; // about 21 ms of sound a callback
 
 } // namespace
 
@@ -41,9 +42,7 @@ QuietStderr::~QuietStderr() {
 }
 
 AudioDevice::~AudioDevice() {
-    if (device_ != 0) {
-        SDL_CloseAudioDevice(device_); // the callback has stopped when this returns
-    }
+    close_device(); // the callback has stopped when this returns
     if (subsystem_) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
@@ -58,18 +57,8 @@ bool AudioDevice::open() {
     if (!subsystem_) {
         return false;
     }
-    SDL_AudioSpec want{};
-    want.freq = audio_rate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = audio_frames;
-    want.callback = &AudioDevice::callback;
-    want.userdata = this;
     SDL_AudioSpec have{};
-    device_ =
-        SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-    if (device_ == 0) {
+    if (!open_device(audio_rate, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE, have)) {
         return false;
     }
     // The callback runs only once the device is unpaused, after this.
@@ -78,10 +67,64 @@ bool AudioDevice::open() {
     return true;
 }
 
+void AudioDevice::keep_up(const std::atomic<bool>& music_playing) {
+    if (!chip_) {
+        return;
+    }
+    if (device_ != 0) {
+        if (quiet_callbacks_.load() < callbacks_a_second() || output_->bell_waiting()) {
+            return;
+        }
+        {
+            auto lock = chip_->lock_audio();
+            if (music_playing || !chip_->silent()) {
+                return;
+            }
+            writes_when_closed_ = chip_->writes();
+        }
+        close_device();
+    }
+    if (chip_->writes() != writes_when_closed_ || output_->bell_waiting()) {
+        writes_when_closed_ = chip_->writes();
+        SDL_AudioSpec have{};
+        if (open_device(chip_->sample_rate(), 0, have)) {
+            start();
+        }
+    }
+}
+
+bool AudioDevice::open_device(int rate, int allowed_changes, SDL_AudioSpec& have) {
+    SDL_AudioSpec want{};
+    want.freq = rate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = audio_frames;
+    want.callback = &AudioDevice::callback;
+    want.userdata = this;
+    quiet_callbacks_ = 0;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                  allowed_changes | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    frames_a_callback_ = have.samples > 0 ? have.samples : audio_frames;
+    return device_ != 0;
+}
+
+void AudioDevice::close_device() {
+    if (device_ != 0) {
+        SDL_CloseAudioDevice(device_);
+        device_ = 0;
+    }
+}
+
+int AudioDevice::callbacks_a_second() const {
+    return chip_->sample_rate() / std::max(1, frames_a_callback_) + 1;
+}
+
 void AudioDevice::callback(void* self, Uint8* stream, int bytes) {
     auto* device = static_cast<AudioDevice*>(self);
     auto* samples = reinterpret_cast<std::int16_t*>(stream);
     device->output_->fill(samples, static_cast<std::size_t>(bytes) / sizeof(std::int16_t));
+    const bool quiet = !device->output_->bell_sounding() && device->chip_->silent();
+    device->quiet_callbacks_ = quiet ? device->quiet_callbacks_.load() + 1 : 0;
 }
 
 void remove_sound_card(Machine& machine) {
@@ -94,12 +137,16 @@ void remove_sound_card(Machine& machine) {
     machine.profile.sound_card = false;
 }
 
-void connect_sound_card(Machine& machine, RealTimeHost& host, AudioDevice& audio) {
+void connect_sound_card(Machine& machine, RealTimeHost& host, AudioDevice& audio,
+                        std::function<void()> wake) {
     Opl2& chip = audio.chip();
     machine.adlib.sink = [&chip](std::uint8_t reg, std::uint8_t value) { chip.write(reg, value); };
     machine.adlib.chip = &chip;
     SoundOutput& output = audio.output();
-    host.set_bell([&output] { output.ring_bell(); });
+    host.set_bell([&output, wake = std::move(wake)] {
+        output.ring_bell();
+        wake();
+    });
 }
 
 void disconnect_sound_card(Machine& machine) {

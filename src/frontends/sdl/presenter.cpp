@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "frontends/sdl/picture_layout.h"
 #include "platform/real_time_host.h"
@@ -38,8 +41,41 @@ bool rasterises_in_software(SDL_Renderer* renderer) {
            driver.find("Software") != std::string_view::npos;
 }
 
-bool same_image(const RgbaImage& a, const RgbaImage& b) {
-    return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+// Whether a graphics processor can draw for this process: Linux's DRM makes
+// a render node for each one (/dev/dri/renderD128 …). Without one, the
+// graphics library could only draw on the processor, so it is not loaded
+// at all: SDL's own drawing into the window costs less, in time and memory.
+bool graphics_processor_present() {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it("/dev/dri", ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (it->path().filename().string().starts_with("renderD")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The first and last lines in which two images of one size differ; empty
+// when they are the same.
+std::optional<std::pair<int, int>> changed_lines(const RgbaImage& a, const RgbaImage& b) {
+    const auto line_bytes = static_cast<std::size_t>(a.width) * 4;
+    const auto line_differs = [&](int y) {
+        const std::size_t at = static_cast<std::size_t>(y) * line_bytes;
+        return std::memcmp(a.pixels.data() + at, b.pixels.data() + at, line_bytes) != 0;
+    };
+    int first = 0;
+    while (first < a.height && !line_differs(first)) {
+        ++first;
+    }
+    if (first == a.height) {
+        return std::nullopt;
+    }
+    int last = a.height - 1;
+    while (!line_differs(last)) {
+        --last;
+    }
+    return std::pair{first, last};
 }
 
 } // namespace
@@ -49,18 +85,29 @@ bool something_blinks(const VideoState& state) {
     return view.cursor.on_screen || view.blinking_cells;
 }
 
+namespace {
+// The bits of a blink phase.
+constexpr std::uint64_t cursor_phase = 1; // the cursor is lit
+constexpr std::uint64_t cells_phase = 2;  // blinking cells are shown
+} // namespace
+
 std::uint64_t blink_phase(const VideoState& state) {
-    return something_blinks(state) ? vga_timing::frame_at(state.machine_us) / blink_step_frames : 0;
+    const DisplayView view = decode_display(state);
+    return (view.cursor.lit ? cursor_phase : 0) | (view.blink_lit ? cells_phase : 0);
 }
 
 Presenter::Presenter(SDL_Window* window, bool aspect)
     : aspect_(aspect), taken_(std::make_unique<VideoState>()),
       shown_(std::make_unique<VideoState>()) {
-    renderer_.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC));
-    if (!renderer_) {
-        renderer_.reset(SDL_CreateRenderer(window, -1, 0));
+    // A renderer the user chose (SDL_RENDER_DRIVER) is tried as it is.
+    const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    if (chosen || graphics_processor_present()) {
+        renderer_.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC));
+        if (!renderer_) {
+            renderer_.reset(SDL_CreateRenderer(window, -1, 0));
+        }
     }
-    if (renderer_ && rasterises_in_software(renderer_.get())) {
+    if (!chosen && (!renderer_ || rasterises_in_software(renderer_.get()))) {
         // Without a graphics processor (a virtual display, a remote one) the
         // graphics library draws each frame on the processor, several times
         // dearer than SDL's own drawing into the window.
@@ -68,6 +115,9 @@ Presenter::Presenter(SDL_Window* window, bool aspect)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer_.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
     }
+    SDL_RendererInfo info{};
+    keeps_picture_ = renderer_ && SDL_GetRendererInfo(renderer_.get(), &info) == 0 &&
+                     (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 void Presenter::present(Machine& machine, RealTimeHost& host, std::chrono::microseconds patience) {
@@ -76,7 +126,13 @@ void Presenter::present(Machine& machine, RealTimeHost& host, std::chrono::micro
         // ended): only the blinking goes on.
         shown_->machine_us = host.elapsed_us();
         const std::uint64_t blink = blink_phase(*shown_);
-        if (blink != shown_blink_) {
+        if (blink != shown_blink_ && (blink ^ shown_blink_) == cursor_phase && image_.width > 0) {
+            // Only the cursor blinked: its row is drawn again, and nothing else.
+            const auto [first, last] = cursor_lines(decode_display(*shown_));
+            render_lines(*shown_, image_, first, last);
+            shown_blink_ = blink;
+            mark_changed(first, last);
+        } else if (blink != shown_blink_) {
             take_new_picture(*shown_, blink);
         }
     } else if (const RealTimeHost::Capture capture = host.capture_frame(machine, *taken_, patience);
@@ -92,9 +148,11 @@ void Presenter::present(Machine& machine, RealTimeHost& host, std::chrono::micro
             take_new_picture(*shown_, blink);
         }
     }
-    if (dirty_ && image_.width > 0) {
+    if ((redraw_all_ || changed_first_ >= 0) && image_.width > 0) {
         draw();
-        dirty_ = false;
+        redraw_all_ = false;
+        changed_first_ = -1;
+        changed_last_ = -1;
     }
 }
 
@@ -111,14 +169,30 @@ std::optional<std::uint64_t> Presenter::us_until_blink(const RealTimeHost& host)
     return at > now ? at - now : 0;
 }
 
-// Renders the frame; the window is drawn again only if the picture differs.
+// Renders the frame; the window is drawn again only if the picture
+// differs, and then, where it can, only in the lines that changed.
 void Presenter::take_new_picture(const VideoState& frame, std::uint64_t blink) {
     shown_blink_ = blink;
     render_frame(frame, rendered_);
-    if (!same_image(rendered_, image_)) {
+    if (rendered_.width != image_.width || rendered_.height != image_.height) {
         std::swap(rendered_, image_);
-        dirty_ = true;
+        redraw_all_ = true;
+        return;
     }
+    const auto changed = changed_lines(rendered_, image_);
+    if (!changed) {
+        return;
+    }
+    std::swap(rendered_, image_);
+    mark_changed(changed->first, changed->second);
+}
+
+void Presenter::mark_changed(int first, int last) {
+    if (first > last) {
+        return;
+    }
+    changed_first_ = changed_first_ < 0 ? first : std::min(changed_first_, first);
+    changed_last_ = std::max(changed_last_, last);
 }
 
 bool Presenter::ensure_texture(TextureHandle& texture, int width, int height, int access,
@@ -147,16 +221,32 @@ void Presenter::draw() {
                         SDL_ScaleModeNearest)) {
         return;
     }
-    SDL_UpdateTexture(picture_.get(), nullptr, image_.pixels.data(), picture.width * 4);
-
     PixelSize output{};
     SDL_GetRendererOutputSize(renderer_.get(), &output.width, &output.height);
     const PixelRect rect = place_picture(output, picture, aspect_);
     const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
     const PixelSize factor = sharp_prescale(picture, rect);
     const PixelSize enlarged{picture.width * factor.width, picture.height * factor.height};
-    SDL_Texture* source = picture_.get();
     const bool exact = enlarged.width == rect.width && enlarged.height == rect.height;
+    const int pitch = picture.width * 4;
+
+    // SDL's own drawing keeps the window's picture from one present to the
+    // next: a change of a few lines (the clock, a blink) is copied alone.
+    if (!redraw_all_ && keeps_picture_ && exact && changed_first_ >= 0) {
+        const SDL_Rect lines{0, changed_first_, picture.width, changed_last_ - changed_first_ + 1};
+        SDL_UpdateTexture(picture_.get(), &lines,
+                          image_.pixels.data() + static_cast<std::size_t>(changed_first_) *
+                                                     static_cast<std::size_t>(pitch),
+                          pitch);
+        const SDL_Rect onto{rect.x, rect.y + lines.y * factor.height, rect.width,
+                            lines.h * factor.height};
+        SDL_RenderCopy(renderer_.get(), picture_.get(), &lines, &onto);
+        SDL_RenderPresent(renderer_.get());
+        return;
+    }
+
+    SDL_UpdateTexture(picture_.get(), nullptr, image_.pixels.data(), pitch);
+    SDL_Texture* source = picture_.get();
     if (!exact && SDL_RenderTargetSupported(renderer_.get()) &&
         ensure_texture(prescaled_, enlarged.width, enlarged.height, SDL_TEXTUREACCESS_TARGET,
                        SDL_ScaleModeLinear) &&

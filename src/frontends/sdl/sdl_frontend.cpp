@@ -146,8 +146,9 @@ bool ends_last_screen(const SDL_KeyboardEvent& key, const KeyTranslation& transl
 // The main thread's side of a run: events, keys and frames.
 class WindowLoop {
   public:
-    WindowLoop(Machine& machine, RealTimeHost& host, SDL_Window* window, Presenter& presenter)
-        : machine_(machine), host_(host), window_(window), presenter_(presenter) {}
+    WindowLoop(Machine& machine, RealTimeHost& host, SDL_Window* window, Presenter& presenter,
+               AudioDevice* audio)
+        : machine_(machine), host_(host), window_(window), presenter_(presenter), audio_(audio) {}
 
     // Until the program has ended and a key is pressed, or the window is closed.
     void run(const std::atomic<bool>& ended) {
@@ -155,6 +156,9 @@ class WindowLoop {
         Clock::time_point next_frame = Clock::now();
         while (true) {
             wait_for_events_until(next_frame, ended, period);
+            if (audio_ != nullptr) {
+                audio_->keep_up(machine_.music.playing);
+            }
             if (closing_ && !ended && !switched_off_ && Clock::now() - close_asked_ > close_grace) {
                 host_.power_off(break_status);
                 switched_off_ = true;
@@ -162,16 +166,17 @@ class WindowLoop {
             const Clock::time_point now = Clock::now();
             if (now >= next_frame) {
                 presenter_.present(machine_, host_, capture_patience);
+                presented_ = now;
                 next_frame += period;
                 if (next_frame < now) {
                     next_frame = now + period;
                 }
-                next_frame = std::max(next_frame, idle_until(now, ended));
+                next_frame = std::max(next_frame, idle_until(now));
             }
             if (look_soon_) {
-                // A key moves the machine on, or the window needs drawing: the
-                // next refresh looks again, however still the picture was.
-                next_frame = std::min(next_frame, now + period);
+                // The machine moved on or the window needs drawing: look again
+                // as soon as the refresh allows, however still the picture was.
+                next_frame = std::min(next_frame, std::max(now, presented_ + period));
                 look_soon_ = false;
             }
             if (ended && !title_shows_end_) {
@@ -184,12 +189,17 @@ class WindowLoop {
         }
     }
 
+    // The event the machine thread sends when it moves on while the window sleeps.
+    void set_step_event(Uint32 type) { step_event_ = type; }
+
   private:
-    // While the machine cannot move on by itself (it waits for a key, or has
-    // ended) and the picture is its latest, nothing changes but the blinking:
-    // the loop sleeps until then, or until an event.
-    Clock::time_point idle_until(Clock::time_point now, const std::atomic<bool>& ended) const {
-        if (!(ended || host_.waiting_for_key()) || !presenter_.still(host_)) {
+    // While the picture shown is the machine's latest (it has not moved on
+    // since: it waits for a key, sleeps in a waiting loop that changes
+    // nothing, or has ended), nothing changes but the blinking: the loop
+    // sleeps until then, until the machine says it moved on, or until an
+    // event.
+    Clock::time_point idle_until(Clock::time_point now) {
+        if (!presenter_.still(host_) || !host_.notify_after_step(presenter_.shown_step())) {
             return now;
         }
         const std::optional<std::uint64_t> blink = presenter_.us_until_blink(host_);
@@ -209,6 +219,10 @@ class WindowLoop {
     }
 
     void handle(const SDL_Event& event, const std::atomic<bool>& ended, Clock::duration& period) {
+        if (event.type == step_event_) {
+            look_soon_ = true;
+            return;
+        }
         switch (event.type) {
         case SDL_QUIT:
             close(ended);
@@ -269,8 +283,9 @@ class WindowLoop {
         for (const KeyEvent& e : translation.events) {
             machine_.key_queue.push(e);
         }
+        // What the key changes shows once the machine has acted on it: its
+        // next step says so (the next refresh, while the window is not asleep).
         host_.key_arrived();
-        look_soon_ = true;
     }
 
     // Closing the window ends the run as Ctrl-Break does (the program's exit
@@ -291,12 +306,15 @@ class WindowLoop {
     RealTimeHost& host_;
     SDL_Window* window_;
     Presenter& presenter_;
+    AudioDevice* audio_; // null without sound
     bool closing_ = false;
     bool switched_off_ = false;
     bool key_after_end_ = false;
     bool look_soon_ = false; // something happened that the next refresh must show
     bool title_shows_end_ = false;
     Clock::time_point close_asked_;
+    Clock::time_point presented_; // the last refresh
+    Uint32 step_event_ = static_cast<Uint32>(-1);
 };
 
 } // namespace
@@ -334,11 +352,21 @@ int run_in_window(Machine& machine, ProgramEntry entry, const WindowOptions& opt
     SDL_StartTextInput();
 
     RealTimeHost host;
+    const Uint32 machine_ended_event = SDL_RegisterEvents(1);
+    const Uint32 machine_stepped_event = SDL_RegisterEvents(1);
+    auto wake_window = [machine_stepped_event] {
+        SDL_Event wake{};
+        wake.type = machine_stepped_event;
+        SDL_PushEvent(&wake); // ends the main thread's wait for events
+    };
+    if (machine_stepped_event != static_cast<Uint32>(-1)) {
+        host.set_step_listener(wake_window);
+    }
     AudioDevice audio;
     const bool sound_wanted = options.sound && machine.profile.sound_card;
     const bool sound = sound_wanted && audio.open();
     if (sound) {
-        connect_sound_card(machine, host, audio);
+        connect_sound_card(machine, host, audio, wake_window);
         audio.start();
     } else {
         if (sound_wanted) {
@@ -349,14 +377,14 @@ int run_in_window(Machine& machine, ProgramEntry entry, const WindowOptions& opt
     }
     machine.host = &host;
 
-    const Uint32 machine_ended_event = SDL_RegisterEvents(1);
     MachineThread machine_thread(machine, entry, host, [machine_ended_event] {
         SDL_Event wake{};
         wake.type = machine_ended_event;
         SDL_PushEvent(&wake); // ends the main thread's wait for events
     });
 
-    WindowLoop loop(machine, host, window.get(), presenter);
+    WindowLoop loop(machine, host, window.get(), presenter, sound ? &audio : nullptr);
+    loop.set_step_event(machine_stepped_event);
     loop.run(machine_thread.ended());
     machine_thread.join();
 

@@ -29,6 +29,11 @@ class SoundOutput {
     // clipped to 16 bits.
     void fill(std::int16_t* samples, std::size_t frames);
 
+    // Any thread: the bell was rung and has not started sounding.
+    bool bell_waiting() const { return bell_rung_.load(); }
+    // Audio thread: the bell is sounding.
+    bool bell_sounding() const { return bell_sample_ < bell_length_; }
+
   private:
     void mix_bell(std::int16_t* samples, std::size_t frames);
 

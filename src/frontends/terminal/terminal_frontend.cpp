@@ -99,9 +99,9 @@ class Wake {
 class TerminalLoop {
   public:
     TerminalLoop(Machine& machine, RealTimeHost& host, TerminalSession& session,
-                 TerminalInput& input, bool releases_reported, Wake& wake)
+                 TerminalInput& input, bool releases_reported, Wake& wake, AudioDevice* audio)
         : machine_(machine), host_(host), session_(session), input_(input),
-          releases_reported_(releases_reported), wake_(wake),
+          releases_reported_(releases_reported), wake_(wake), audio_(audio),
           writer_(colour_depth(environment("COLORTERM"), environment("TERM")),
                   input.replies().synchronized),
           taken_(std::make_unique<VideoState>()), shown_(std::make_unique<VideoState>()) {
@@ -122,6 +122,9 @@ class TerminalLoop {
             wait_until(next_frame);
             handle_signals();
             deliver(holds_.expire(Clock::now()));
+            if (audio_ != nullptr) {
+                audio_->keep_up(machine_.music.playing);
+            }
             if (stopping_ && !switched_off_ && Clock::now() - stop_asked_ > stop_grace) {
                 host_.power_off(break_status);
                 switched_off_ = true;
@@ -172,7 +175,9 @@ class TerminalLoop {
         const int ready = poll(fds.data() + 1 - count, 2 + count,
                                static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
         if (ready > 0 && (fds[2].revents & POLLIN) != 0) {
+            // The machine moved on (or ended, or rang the bell).
             wake_.drain();
+            look_soon_ = true;
         }
         if (ready > 0 && count == 1 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
             read_keys();
@@ -253,10 +258,12 @@ class TerminalLoop {
         look_soon_ = true;
     }
 
-    // While the machine cannot move on by itself (it waits for a key) and
-    // the picture is its latest, nothing changes but the blinking.
+    // While the picture shown is the machine's latest (it waits for a key,
+    // sleeps in a waiting loop that changes nothing, or has ended), nothing
+    // changes but the blinking: the loop sleeps until then, until the
+    // machine says it moved on (the wake pipe), or until a key or signal.
     Clock::time_point idle_until(Clock::time_point now) const {
-        if (!host_.waiting_for_key() || !still() || dirty_) {
+        if (!still() || dirty_ || !host_.notify_after_step(shown_step_)) {
             return now;
         }
         const std::optional<std::uint64_t> blink = us_until_blink(*shown_);
@@ -302,6 +309,7 @@ class TerminalLoop {
     TerminalInput& input_;
     const bool releases_reported_; // the kitty protocol: keys come up by themselves
     Wake& wake_;
+    AudioDevice* audio_; // null without sound
     TerminalWriter writer_;
     LegacyHolds holds_;
     TerminalFrame frame_;
@@ -393,7 +401,7 @@ int run_in_terminal(Machine& machine, ProgramEntry entry, const TerminalOptions&
     Wake wake;
     std::atomic<bool> bell{false};
     if (sound) {
-        connect_sound_card(machine, host, audio);
+        connect_sound_card(machine, host, audio, [&wake] { wake.wake(); });
         audio.start();
     } else {
         host.set_bell([&] {
@@ -401,9 +409,10 @@ int run_in_terminal(Machine& machine, ProgramEntry entry, const TerminalOptions&
             wake.wake();
         });
     }
+    host.set_step_listener([&wake] { wake.wake(); });
     machine.host = &host;
 
-    TerminalLoop loop(machine, host, session, input, kitty, wake);
+    TerminalLoop loop(machine, host, session, input, kitty, wake, sound ? &audio : nullptr);
     loop.deliver_keys(early_keys);
 
     MachineThread machine_thread(machine, entry, host, [&wake] { wake.wake(); });

@@ -69,7 +69,8 @@ void paint_row(const VideoState& state, const DisplayView& view,
     }
 }
 
-void draw_text(const VideoState& state, const DisplayView& view, RgbaImage& image) {
+void draw_text(const VideoState& state, const DisplayView& view, RgbaImage& image,
+               int first_line = 0, int last_line = raster_lines - 1) {
     std::array<Pixel, 16> colours{};
     for (std::size_t c = 0; c < colours.size(); ++c) {
         const auto& rgb = view.text_colours[c];
@@ -85,7 +86,7 @@ void draw_text(const VideoState& state, const DisplayView& view, RgbaImage& imag
     std::array<Pixel, text_columns * 9> line_pixels{};
     const std::size_t width = static_cast<std::size_t>(image.width);
     std::size_t painted_row = static_cast<std::size_t>(-1);
-    for (int y = 0; y < raster_lines; ++y) {
+    for (int y = first_line; y <= last_line; ++y) {
         // The preset row scan moves the picture up by that many lines; rows
         // below the 25th come in at the bottom.
         const int scan = y + preset;
@@ -153,6 +154,23 @@ void draw_black(RgbaImage& image) {
 
 std::uint64_t frame_at(std::uint64_t machine_us) {
     return vga_timing::frame_at(machine_us);
+}
+
+void render_lines(const VideoState& state, RgbaImage& image, int first_line, int last_line) {
+    const DisplayView view = decode_display(state);
+    first_line = std::max(first_line, 0);
+    last_line = std::min(last_line, raster_lines - 1);
+    if (view.mode != DisplayMode::text || image.width != view.width ||
+        image.height != view.height) {
+        render_frame(state, image);
+    } else if (first_line <= last_line) {
+        draw_text(state, view, image, first_line, last_line);
+    }
+}
+
+std::pair<int, int> cursor_lines(const DisplayView& view) {
+    const int top = view.cursor.row * view.cell_height - view.preset_row_scan;
+    return {std::max(top, 0), std::min(top + view.cell_height - 1, raster_lines - 1)};
 }
 
 void render_frame(const VideoState& state, RgbaImage& image) {
