@@ -16,15 +16,7 @@ namespace {
 
 using testing::cells_dump;
 using testing::KeyScript;
-
-TextScreen marked_screen() {
-    TextScreen s{};
-    for (std::size_t i = 0; i < s.size(); i += 2) {
-        s[i] = static_cast<std::uint8_t>('a' + (i / 2) % 26);
-        s[i + 1] = static_cast<std::uint8_t>(0x01 + (i / 2) % 0x0E);
-    }
-    return s;
-}
+using testing::marked_screen;
 
 bool same_column(const TextScreen& a, const TextScreen& b, int column) {
     for (int row = 1; row <= screen_rows; ++row) {

@@ -15,17 +15,8 @@ namespace {
 using testing::attribute_at;
 using testing::cells_dump;
 using testing::KeyScript;
+using testing::marked_screen;
 using testing::row_text;
-
-// A screen of distinct cells, none of them blank, to find again afterwards.
-TextScreen marked_screen() {
-    TextScreen s{};
-    for (std::size_t i = 0; i < s.size(); i += 2) {
-        s[i] = static_cast<std::uint8_t>('a' + (i / 2) % 26);
-        s[i + 1] = static_cast<std::uint8_t>(0x01 + (i / 2) % 0x0E);
-    }
-    return s;
-}
 
 struct Observed {
     TextScreen before{};

@@ -70,6 +70,17 @@ TextScreen cells_dump(const ScratchDir& dir, const std::string& name);
 std::string row_text(const TextScreen& screen, int row, int column, int length);
 std::uint8_t attribute_at(const TextScreen& screen, int column, int row);
 
+// A screen of distinct cells, none of them blank, to find again after a
+// pop-up or page has been over it.
+inline TextScreen marked_screen() {
+    TextScreen s{};
+    for (std::size_t i = 0; i < s.size(); i += 2) {
+        s[i] = static_cast<std::uint8_t>('a' + (i / 2) % 26);
+        s[i + 1] = static_cast<std::uint8_t>(0x01 + (i / 2) % 0x0E);
+    }
+    return s;
+}
+
 // The rows from `first` to `last` whose cell at `column` has a blue background: the highlight bar.
 std::vector<int> highlighted_rows(const TextScreen& screen, int column, int first, int last);
 
