@@ -13,15 +13,20 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "content/gallery.h"
 #include "data/font_bank.h"
@@ -42,13 +47,49 @@ namespace {
 namespace fs = std::filesystem;
 using vorlane::IssueSection;
 
+// The most an input may hold: ten times the largest file of an issue, so
+// that a device that never ends (/dev/zero) is refused instead of filling
+// the memory.
+constexpr std::size_t input_limit = 16 * 1024 * 1024;
+
+// A whole input file, or a message naming it and the system's reason.
 std::optional<std::vector<std::uint8_t>> read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "vorlane-issue: cannot read %s\n", path.c_str());
+    const auto refuse = [&](const std::string& why) -> std::optional<std::vector<std::uint8_t>> {
+        std::fprintf(stderr, "vorlane-issue: cannot read %s: %s\n", path.c_str(), why.c_str());
         return std::nullopt;
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return refuse(std::strerror(errno));
     }
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return refuse("it is a folder");
+    }
+    std::vector<std::uint8_t> bytes;
+    std::array<std::uint8_t, 65536> block{};
+    while (true) {
+        const ssize_t n = ::read(fd, block.data(), block.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            return refuse(std::strerror(error));
+        }
+        if (n == 0) {
+            break;
+        }
+        if (bytes.size() + static_cast<std::size_t>(n) > input_limit) {
+            ::close(fd);
+            return refuse("it holds more than 16 MB, more than any input of an issue");
+        }
+        bytes.insert(bytes.end(), block.begin(), block.begin() + n);
+    }
+    ::close(fd);
+    return bytes;
 }
 
 // Through the output layer: a file that was there stays whole when the

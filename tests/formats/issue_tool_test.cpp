@@ -183,5 +183,31 @@ TEST(IssueRender, BuiltScreensAndFilesBecomePictures) {
     EXPECT_NE(said.find("neither a file nor a built screen"), std::string::npos);
 }
 
+// An input that is no file of an issue (a folder, a device that never
+// ends) is refused with its name and the reason, and nothing is written.
+TEST(IssueInputs, AFolderOrAnEndlessDeviceIsRefused) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir / "folder");
+    const struct {
+        std::string input;
+        const char* reason;
+    } inputs[] = {{(dir / "folder").string(), "it is a folder"},
+                  {"/dev/zero", "it holds more than 16 MB"}};
+    for (const auto& input : inputs) {
+        for (const char* command : {"render", "unpack", "pack"}) {
+            const std::string out = (dir / "out").string();
+            std::string said;
+            EXPECT_EQ(run_issue_tool(std::string(command) + " " + input.input + " " + out, &said),
+                      1)
+                << command << " " << input.input << "\n"
+                << said;
+            EXPECT_NE(said.find("cannot read " + input.input + ": " + input.reason),
+                      std::string::npos)
+                << said;
+            EXPECT_FALSE(dir.exists("out")) << command << " " << input.input;
+        }
+    }
+}
+
 } // namespace
 } // namespace vorlane
