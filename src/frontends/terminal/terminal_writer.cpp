@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/cp437.h"
+#include "platform/display_view.h"
 
 namespace vorlane {
 
@@ -15,26 +16,20 @@ namespace {
 // rather than jumped over: a jump costs about as many bytes.
 constexpr int rewrite_gap = 3;
 
-// The colours of the standard 16 as the VGA shows them (DAC 0, 42 and 63,
-// with 21 for the brown and the bright colours' other channels).
-constexpr std::array<Rgb, 16> Standard16 = {{
-    {0, 0, 0},
-    {0, 0, 170},
-    {0, 170, 0},
-    {0, 170, 170},
-    {170, 0, 0},
-    {170, 0, 170},
-    {170, 85, 0},
-    {170, 170, 170},
-    {85, 85, 85},
-    {85, 85, 255},
-    {85, 255, 85},
-    {85, 255, 255},
-    {255, 85, 85},
-    {255, 85, 255},
-    {255, 255, 85},
-    {255, 255, 255},
-}};
+// The 16 text colours as the VGA shows them in the text mode the video
+// BIOS sets (its standard DAC and palette map), decoded once.
+const std::array<Rgb, 16>& standard16() {
+    static const std::array<Rgb, 16> colours = [] {
+        const DisplayView view = decode_display(mode_picture(0x03));
+        std::array<Rgb, 16> out{};
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            const auto& c = view.text_colours[i];
+            out[i] = {c[0], c[1], c[2]};
+        }
+        return out;
+    }();
+    return colours;
+}
 
 // The PC's colour order (1 blue, 4 red) as ANSI's (1 red, 4 blue).
 constexpr std::array<int, 8> AnsiColour{0, 4, 2, 6, 1, 5, 3, 7};
@@ -62,7 +57,7 @@ int nearest_cube_level(int v) {
 
 Rgb palette256_colour(std::uint8_t index) {
     if (index < 16) {
-        return Standard16[index];
+        return standard16()[index];
     }
     if (index >= 232) {
         const auto v = static_cast<std::uint8_t>(8 + 10 * (index - 232));
@@ -122,8 +117,9 @@ std::uint8_t nearest_palette256(Rgb c) {
 std::uint8_t nearest_standard16(Rgb c) {
     std::uint8_t best = 0;
     int best_distance = std::numeric_limits<int>::max();
-    for (std::uint8_t i = 0; i < Standard16.size(); ++i) {
-        const int d = distance(c, Standard16[i]);
+    const std::array<Rgb, 16>& standard = standard16();
+    for (std::uint8_t i = 0; i < standard.size(); ++i) {
+        const int d = distance(c, standard[i]);
         if (d < best_distance) {
             best = i;
             best_distance = d;
@@ -133,7 +129,7 @@ std::uint8_t nearest_standard16(Rgb c) {
 }
 
 Rgb standard16_colour(std::uint8_t index) {
-    return Standard16[index & 0x0F];
+    return standard16()[index & 0x0F];
 }
 
 TerminalWriter::TerminalWriter(ColourDepth depth, bool synchronized)
@@ -165,8 +161,8 @@ TerminalCell TerminalWriter::as_shown(const TerminalCell& cell) const {
         shown.background = palette256_colour(nearest_palette256(cell.background));
         break;
     case ColourDepth::palette16:
-        shown.foreground = Standard16[nearest_standard16(cell.foreground)];
-        shown.background = Standard16[nearest_standard16(cell.background)];
+        shown.foreground = standard16()[nearest_standard16(cell.foreground)];
+        shown.background = standard16()[nearest_standard16(cell.background)];
         break;
     }
     return shown;
