@@ -52,21 +52,46 @@ using vorlane::IssueSection;
 // the memory.
 constexpr std::size_t input_limit = 16 * 1024 * 1024;
 
-// A whole input file, or a message naming it and the system's reason.
-std::optional<std::vector<std::uint8_t>> read_bytes(const fs::path& path) {
-    const auto refuse = [&](const std::string& why) -> std::optional<std::vector<std::uint8_t>> {
-        std::fprintf(stderr, "vorlane-issue: cannot read %s: %s\n", path.c_str(), why.c_str());
-        return std::nullopt;
-    };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// What kind of thing stands under a name that is not a plain file.
+const char* kind_of(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "it is a folder";
+    }
+    if (S_ISFIFO(mode)) {
+        return "it is a pipe";
+    }
+    if (S_ISSOCK(mode)) {
+        return "it is a socket";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "it is a device";
+    }
+    return "it is not a file";
+}
+
+// A whole input file, or the reason it cannot be had. Only plain files are
+// inputs, as for the magazine: a pipe, a socket or a device is refused at
+// once (opened without waiting for a writer), and so is a file larger than
+// any of an issue's.
+std::optional<std::vector<std::uint8_t>> read_input(const fs::path& path, std::string& why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        return refuse(std::strerror(errno));
+        why = std::strerror(errno);
+        return std::nullopt;
     }
     struct stat info {};
-    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        why = kind_of(info.st_mode);
         ::close(fd);
-        return refuse("it is a folder");
+        return std::nullopt;
     }
+    const char* too_large = "it holds more than 16 MB, more than any input of an issue";
+    if (static_cast<std::uintmax_t>(info.st_size) > input_limit) {
+        why = too_large;
+        ::close(fd);
+        return std::nullopt;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::vector<std::uint8_t> bytes;
     std::array<std::uint8_t, 65536> block{};
     while (true) {
@@ -75,21 +100,57 @@ std::optional<std::vector<std::uint8_t>> read_bytes(const fs::path& path) {
             continue;
         }
         if (n < 0) {
-            const int error = errno;
+            why = std::strerror(errno);
             ::close(fd);
-            return refuse(std::strerror(error));
+            return std::nullopt;
         }
         if (n == 0) {
             break;
         }
         if (bytes.size() + static_cast<std::size_t>(n) > input_limit) {
+            why = too_large;
             ::close(fd);
-            return refuse("it holds more than 16 MB, more than any input of an issue");
+            return std::nullopt;
         }
         bytes.insert(bytes.end(), block.begin(), block.begin() + n);
     }
     ::close(fd);
     return bytes;
+}
+
+// A whole input file, or a message naming it and the reason.
+std::optional<std::vector<std::uint8_t>> read_bytes(const fs::path& path) {
+    std::string why;
+    auto bytes = read_input(path, why);
+    if (!bytes) {
+        std::fprintf(stderr, "vorlane-issue: cannot read %s: %s\n", path.c_str(), why.c_str());
+    }
+    return bytes;
+}
+
+// A file of an issue folder: as read_input, and a link that leads out of
+// the folder is refused, so that a folder from elsewhere cannot carry a
+// file of the editor's into what is built and published.
+std::optional<std::vector<std::uint8_t>> read_issue_input(const fs::path& issue_dir,
+                                                          const fs::path& path, std::string& why) {
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(path, ec))) {
+        const fs::path folder = fs::weakly_canonical(issue_dir, ec);
+        const fs::path target = fs::weakly_canonical(path, ec);
+        const auto [end, _] =
+            std::mismatch(folder.begin(), folder.end(), target.begin(), target.end());
+        if (ec || end != folder.end()) {
+            why = "it is a link out of the issue folder";
+            return std::nullopt;
+        }
+    }
+    return read_input(path, why);
+}
+
+// Something stands under the name, a link that leads nowhere too.
+bool entry_exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
 }
 
 // Through the output layer: a file that was there stays whole when the
@@ -104,16 +165,21 @@ bool write_bytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
 }
 
 // One section's source file: UTF-8 lines (LF or CR LF) in code page 437.
-std::optional<IssueSection> read_section(const fs::path& dir, const std::string& name) {
+// What is wrong with it goes to `problems`.
+std::optional<IssueSection> read_section(const fs::path& dir, const std::string& name,
+                                         std::vector<vorlane::IssueProblem>& problems) {
     const fs::path path = dir / "sections" / (name + ".txt");
-    const auto bytes = read_bytes(path);
+    std::string why;
+    const auto bytes = read_issue_input(dir, path, why);
     if (!bytes) {
+        problems.push_back({path.string(), "cannot be read: " + why});
         return std::nullopt;
     }
     IssueSection section{name, {}};
     std::string text(bytes->begin(), bytes->end());
     std::size_t line_number = 0;
     std::size_t at = 0;
+    bool whole = true;
     while (at < text.size()) {
         std::size_t end = text.find('\n', at);
         if (end == std::string::npos) {
@@ -128,25 +194,57 @@ std::optional<IssueSection> read_section(const fs::path& dir, const std::string&
         std::string error;
         const auto converted = vorlane::utf8_to_cp437(line, error);
         if (!converted) {
-            std::fprintf(stderr, "vorlane-issue: %s:%zu: %s\n", path.c_str(), line_number,
-                         error.c_str());
-            return std::nullopt;
+            problems.push_back({path.string() + ":" + std::to_string(line_number), error});
+            whole = false;
+            continue;
         }
         section.lines.push_back(*converted);
+    }
+    if (!whole) {
+        return std::nullopt;
     }
     return section;
 }
 
-std::optional<std::vector<std::uint8_t>> assemble(const fs::path& issue_dir) {
+// The working copy of an issue folder's sections; empty, with every
+// problem found in `problems`, when a section is missing or unreadable.
+std::optional<std::vector<std::uint8_t>> assemble(const fs::path& issue_dir,
+                                                  std::vector<vorlane::IssueProblem>& problems) {
     std::string text;
+    const std::size_t before = problems.size();
     for (const std::string& name : vorlane::issue_section_names()) {
-        const auto section = read_section(issue_dir, name);
-        if (!section) {
-            return std::nullopt;
+        const fs::path path = issue_dir / "sections" / (name + ".txt");
+        if (!entry_exists(path)) {
+            problems.push_back({path.string(), "the section is missing"});
+            continue;
         }
-        text += vorlane::section_text(*section);
+        if (const auto section = read_section(issue_dir, name, problems)) {
+            text += vorlane::section_text(*section);
+        }
+    }
+    if (problems.size() != before) {
+        return std::nullopt;
     }
     return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+// One line a problem, its place first, then their number.
+void report(const std::vector<vorlane::IssueProblem>& problems, std::FILE* out) {
+    for (const auto& p : problems) {
+        std::fprintf(out, "%s: %s\n", p.place.c_str(), p.message.c_str());
+    }
+    std::fprintf(out, "%zu problem%s\n", problems.size(), problems.size() == 1 ? "" : "s");
+}
+
+// assemble for the commands that stop at the first trouble: the problems
+// on standard error.
+std::optional<std::vector<std::uint8_t>> assemble_or_report(const fs::path& issue_dir) {
+    std::vector<vorlane::IssueProblem> problems;
+    auto text = assemble(issue_dir, problems);
+    if (!text) {
+        report(problems, stderr);
+    }
+    return text;
 }
 
 std::vector<std::uint8_t> pack(const std::vector<std::uint8_t>& text, bool masked) {
@@ -251,28 +349,38 @@ int render(const std::string& input, const std::string& output, int font) {
     return 0;
 }
 
-// Ten pieces at the gallery's fixed heights, one after another.
-int gallery(const std::vector<std::string>& pieces, const std::string& output, bool pad, bool cut) {
+// Ten pieces at the gallery's fixed heights, one after another; empty, with
+// what is wrong in `problems`, when a piece cannot be read or does not fit.
+// `issue_dir` names the issue folder the pieces come from (its links
+// refused), or is empty for pieces named one by one.
+std::optional<std::vector<std::uint8_t>> gallery_bytes(const std::vector<std::string>& pieces,
+                                                       bool pad, bool cut,
+                                                       std::vector<vorlane::IssueProblem>& problems,
+                                                       const fs::path& issue_dir = {}) {
     if (pieces.size() != vorlane::GalleryRows.size()) {
-        std::fprintf(stderr, "vorlane-issue: the gallery takes 10 pieces, %zu given\n",
-                     pieces.size());
-        return 1;
+        problems.push_back({"gallery", "the gallery takes 10 pieces, " +
+                                           std::to_string(pieces.size()) + " given"});
+        return std::nullopt;
     }
     std::vector<std::uint8_t> out;
-    bool ok = true;
+    const std::size_t before = problems.size();
     for (std::size_t k = 0; k < pieces.size(); ++k) {
-        auto image = read_art(pieces[k]);
-        if (!image) {
-            return 1;
+        std::string why;
+        auto bytes = issue_dir.empty() ? read_input(pieces[k], why)
+                                       : read_issue_input(issue_dir, pieces[k], why);
+        if (!bytes) {
+            problems.push_back({pieces[k], "cannot be read: " + why});
+            continue;
         }
+        auto image = ends_with(lower(pieces[k]), ".bin") ? vorlane::parse_bin(*bytes)
+                                                         : vorlane::parse_ansi(*bytes);
         const std::size_t rows = vorlane::GalleryRows[k];
-        const std::size_t have = image->rows.size();
+        const std::size_t have = image.rows.size();
         if ((have < rows && !pad) || (have > rows && !cut)) {
-            std::fprintf(stderr,
-                         "vorlane-issue: %s: image %zu must be %zu rows, the piece has %zu "
-                         "(--pad or --cut to fit it)\n",
-                         pieces[k].c_str(), k + 1, rows, have);
-            ok = false;
+            problems.push_back({pieces[k], "image " + std::to_string(k + 1) + " must be " +
+                                               std::to_string(rows) + " rows, the piece has " +
+                                               std::to_string(have) +
+                                               " (--pad or --cut to fit it)"});
             continue;
         }
         vorlane::CellRow blank{};
@@ -280,37 +388,66 @@ int gallery(const std::vector<std::string>& pieces, const std::string& output, b
             blank[i] = ' ';
             blank[i + 1] = 0x07;
         }
-        image->rows.resize(rows, blank);
-        const auto bytes = vorlane::cell_bytes(*image);
-        out.insert(out.end(), bytes.begin(), bytes.end());
+        image.rows.resize(rows, blank);
+        const auto cells = vorlane::cell_bytes(image);
+        out.insert(out.end(), cells.begin(), cells.end());
     }
-    return ok && write_bytes(output, out) ? 0 : 1;
+    if (problems.size() != before) {
+        return std::nullopt;
+    }
+    return out;
 }
 
-// One line a problem, its place first, then their number.
-void report(const std::vector<vorlane::IssueProblem>& problems, std::FILE* out) {
+int gallery(const std::vector<std::string>& pieces, const std::string& output, bool pad, bool cut) {
+    std::vector<vorlane::IssueProblem> problems;
+    const auto bytes = gallery_bytes(pieces, pad, cut, problems);
     for (const auto& p : problems) {
-        std::fprintf(out, "%s: %s\n", p.place.c_str(), p.message.c_str());
+        std::fprintf(stderr, "vorlane-issue: %s: %s\n", p.place.c_str(), p.message.c_str());
     }
-    std::fprintf(out, "%zu problem%s\n", problems.size(), problems.size() == 1 ? "" : "s");
+    return bytes && write_bytes(output, *bytes) ? 0 : 1;
+}
+
+// The gallery pieces of an issue folder: gallery/NN-*.ans or .bin, in order.
+std::vector<std::string> gallery_pieces(const fs::path& issue_dir) {
+    std::vector<std::string> pieces;
+    const fs::path dir = issue_dir / "gallery";
+    std::error_code ec;
+    for (fs::directory_iterator entry(dir, ec), end; !ec && entry != end; entry.increment(ec)) {
+        const std::string name = lower(entry->path().filename().string());
+        if (ends_with(name, ".ans") || ends_with(name, ".bin")) {
+            pieces.push_back(entry->path().string());
+        }
+    }
+    std::sort(pieces.begin(), pieces.end());
+    return pieces;
+}
+
+// The gallery of an issue folder as build makes it: the problems of its
+// pieces once all ten are there (with fewer, the issue is built without it).
+std::vector<vorlane::IssueProblem> check_gallery(const fs::path& dir) {
+    std::vector<vorlane::IssueProblem> problems;
+    const auto pieces = gallery_pieces(dir);
+    if (pieces.size() >= vorlane::GalleryRows.size()) {
+        gallery_bytes(pieces, false, false, problems, dir);
+    }
+    return problems;
 }
 
 std::vector<vorlane::IssueProblem> check_sources(const fs::path& dir) {
     std::vector<vorlane::IssueProblem> problems;
-    for (const std::string& name : vorlane::issue_section_names()) {
-        const fs::path path = dir / "sections" / (name + ".txt");
-        if (!fs::exists(path)) {
-            problems.push_back({path.string(), "the section is missing"});
-        }
+    if (const auto text = assemble(dir, problems)) {
+        const auto found = vorlane::check_working_copy(std::string(text->begin(), text->end()),
+                                                       (dir / "sections").string());
+        problems.insert(problems.end(), found.begin(), found.end());
     }
-    if (problems.empty()) {
-        if (const auto text = assemble(dir)) {
-            const auto found = vorlane::check_working_copy(std::string(text->begin(), text->end()),
-                                                           (dir / "sections").string());
-            problems.insert(problems.end(), found.begin(), found.end());
-        } else {
-            problems.push_back({(dir / "sections").string(), "the sections cannot be read"});
-        }
+    const auto art = check_gallery(dir);
+    problems.insert(problems.end(), art.begin(), art.end());
+    // The settings the preview starts with, when the folder has them.
+    std::string why;
+    if (entry_exists(dir / vorlane::settings_file_name) &&
+        !read_issue_input(dir, dir / vorlane::settings_file_name, why)) {
+        problems.push_back(
+            {(dir / vorlane::settings_file_name).string(), "cannot be read: " + why});
     }
     return problems;
 }
@@ -318,24 +455,31 @@ std::vector<vorlane::IssueProblem> check_sources(const fs::path& dir) {
 int check(const fs::path& dir) {
     std::vector<vorlane::IssueProblem> problems;
     bool looked = false;
-    if (fs::exists(dir / vorlane::article_file_name)) {
+    std::string why;
+    if (entry_exists(dir / vorlane::article_file_name)) {
         looked = true;
-        if (const auto article = read_bytes(dir / vorlane::article_file_name)) {
+        if (const auto article = read_input(dir / vorlane::article_file_name, why)) {
             const auto text = unpack(*article);
             const auto found =
                 vorlane::check_working_copy(std::string(text->begin(), text->end()), "vorlane.001");
             problems.insert(problems.end(), found.begin(), found.end());
+        } else {
+            problems.push_back({"vorlane.001", "cannot be read: " + why});
         }
     }
-    if (fs::exists(dir / vorlane::gallery_file_name)) {
+    if (entry_exists(dir / vorlane::gallery_file_name)) {
         looked = true;
-        const auto size = fs::file_size(dir / vorlane::gallery_file_name);
-        if (size != vorlane::gallery_file_bytes) {
-            problems.push_back(
-                {"vorlane.002", "the gallery is " + std::to_string(size) + " bytes, not 273920"});
+        if (const auto gallery = read_input(dir / vorlane::gallery_file_name, why)) {
+            if (gallery->size() != vorlane::gallery_file_bytes) {
+                problems.push_back(
+                    {"vorlane.002",
+                     "the gallery is " + std::to_string(gallery->size()) + " bytes, not 273920"});
+            }
+        } else {
+            problems.push_back({"vorlane.002", "cannot be read: " + why});
         }
     }
-    if (fs::exists(dir / "sections")) {
+    if (entry_exists(dir / "sections")) {
         looked = true;
         const auto found = check_sources(dir);
         problems.insert(problems.end(), found.begin(), found.end());
@@ -349,21 +493,41 @@ int check(const fs::path& dir) {
     return problems.empty() ? 0 : 1;
 }
 
-// The gallery pieces of an issue folder: gallery/NN-*.ans or .bin, in order.
-std::vector<std::string> gallery_pieces(const fs::path& issue_dir) {
-    std::vector<std::string> pieces;
-    const fs::path dir = issue_dir / "gallery";
-    if (!fs::exists(dir)) {
-        return pieces;
+// An issue folder's sources -> OUT_DIR/vorlane.001, and vorlane.002 once the
+// gallery has its ten pieces. What the magazine cannot show (a section over
+// 150 lines, a line wider than the screen, a piece of the wrong height) is
+// refused as check reports it, before anything is written.
+int build(const fs::path& issue_dir, const fs::path& output, bool masked) {
+    std::vector<vorlane::IssueProblem> problems;
+    const auto text = assemble(issue_dir, problems);
+    std::optional<std::vector<std::uint8_t>> art;
+    const auto pieces = gallery_pieces(issue_dir);
+    if (text) {
+        const auto found = vorlane::check_working_copy(std::string(text->begin(), text->end()),
+                                                       (issue_dir / "sections").string());
+        problems.insert(problems.end(), found.begin(), found.end());
     }
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        const std::string name = lower(entry.path().filename().string());
-        if (ends_with(name, ".ans") || ends_with(name, ".bin")) {
-            pieces.push_back(entry.path().string());
-        }
+    if (pieces.size() >= vorlane::GalleryRows.size()) {
+        art = gallery_bytes(pieces, false, false, problems, issue_dir);
     }
-    std::sort(pieces.begin(), pieces.end());
-    return pieces;
+    if (!problems.empty()) {
+        report(problems, stderr);
+        std::fprintf(stderr, "vorlane-issue: nothing built\n");
+        return 1;
+    }
+    std::error_code ec;
+    fs::create_directories(output, ec);
+    if (!write_bytes(output / vorlane::article_file_name, pack(*text, masked))) {
+        return 1;
+    }
+    // While pieces are still missing the issue is built without its gallery
+    // (and the gallery viewer says it is missing).
+    if (!art) {
+        std::printf("vorlane-issue: %zu of the 10 gallery pieces in %s; no vorlane.002 yet\n",
+                    pieces.size(), (issue_dir / "gallery").c_str());
+        return 0;
+    }
+    return write_bytes(output / vorlane::gallery_file_name, *art) ? 0 : 1;
 }
 
 } // namespace
@@ -443,7 +607,7 @@ int main(int argc, char** argv) {
     }
 
     if (*assemble_cmd) {
-        const auto text = assemble(issue_dir);
+        const auto text = assemble_or_report(issue_dir);
         return text && write_bytes(output, *text) ? 0 : 1;
     }
     if (*pack_cmd) {
@@ -456,33 +620,7 @@ int main(int argc, char** argv) {
         return text && write_bytes(output, *text) ? 0 : 1;
     }
     if (*build_cmd) {
-        const auto text = assemble(issue_dir);
-        if (!text) {
-            return 1;
-        }
-        // What the magazine cannot show (a section over 150 lines, a line wider
-        // than the screen or longer than a string) is refused as check reports it.
-        const auto problems = vorlane::check_working_copy(
-            std::string(text->begin(), text->end()), (fs::path(issue_dir) / "sections").string());
-        if (!problems.empty()) {
-            report(problems, stderr);
-            std::fprintf(stderr, "vorlane-issue: nothing built\n");
-            return 1;
-        }
-        std::error_code ec;
-        fs::create_directories(output, ec);
-        if (!write_bytes(fs::path(output) / vorlane::article_file_name, pack(*text, masked))) {
-            return 1;
-        }
-        // The gallery comes with its ten pieces; while some are still missing the
-        // issue is built without it (and the gallery viewer says it is missing).
-        const auto art = gallery_pieces(issue_dir);
-        if (art.size() < vorlane::GalleryRows.size()) {
-            std::printf("vorlane-issue: %zu of the 10 gallery pieces in %s; no vorlane.002 yet\n",
-                        art.size(), (fs::path(issue_dir) / "gallery").c_str());
-            return 0;
-        }
-        return gallery(art, (fs::path(output) / vorlane::gallery_file_name).string(), false, false);
+        return build(issue_dir, output, masked);
     }
     return 2;
 }

@@ -1,5 +1,6 @@
 #include "formats/issue_text.h"
 
+#include <cstdio>
 #include <unordered_map>
 
 #include "platform/cp437.h"
@@ -61,6 +62,40 @@ std::optional<char32_t> next_code_point(std::string_view text, std::size_t& at) 
     return value;
 }
 
+// U+000D, U+1F600: hexadecimal, four digits or more.
+std::string code_point_name(char32_t code_point) {
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(code_point));
+    return text;
+}
+
+std::string hex_byte(char code) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02Xh",
+                  static_cast<unsigned>(static_cast<unsigned char>(code)));
+    return text;
+}
+
+// The codes whose glyphs a text must not carry: the console acts on them
+// (bell, backspace, line feed, carriage return) or the file ends at them
+// (Ctrl-Z), so the glyph would never be shown.
+const char* control_meaning(char code) {
+    switch (code) {
+    case '\x07':
+        return "the bell";
+    case '\x08':
+        return "a backspace";
+    case '\x0A':
+        return "a line feed";
+    case '\x0D':
+        return "a carriage return";
+    case '\x1A':
+        return "the end of the file";
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace
 
 std::optional<std::string> utf8_to_cp437(std::string_view utf8, std::string& error) {
@@ -79,8 +114,15 @@ std::optional<std::string> utf8_to_cp437(std::string_view utf8, std::string& err
         }
         const auto found = unicode_to_cp437().find(*code_point);
         if (found == unicode_to_cp437().end()) {
-            error = "character U+" + std::to_string(static_cast<unsigned>(*code_point)) +
-                    " at byte " + std::to_string(start + 1) + " has no code page 437 form";
+            error = "character " + code_point_name(*code_point) + " at byte " +
+                    std::to_string(start + 1) + " has no code page 437 form";
+            return std::nullopt;
+        }
+        if (const char* control = control_meaning(found->second)) {
+            error = "the glyph " + std::string(utf8.substr(start, at - start)) + " (" +
+                    code_point_name(*code_point) + ") at byte " + std::to_string(start + 1) +
+                    " is code " + hex_byte(found->second) + " in the working copy, " + control +
+                    ", not a glyph";
             return std::nullopt;
         }
         out += found->second;

@@ -44,7 +44,7 @@ void Console::write(char c) {
     const Position at = cursor();
     switch (c) {
     case bell_char:
-        machine_.bell();
+        machine_.bell(BellSource::console);
         break;
     case backspace_char:
         if (at.column > 1) {

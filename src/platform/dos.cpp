@@ -368,6 +368,52 @@ std::uint16_t refuse_entry(const std::filesystem::path& path, OpenMode mode) {
     return dos_file_kind(entry.st_mode) ? 0 : dos_error::access_denied;
 }
 
+// Creates the file, or empties the one of that name. A file that has
+// other names too (a hard link planted in the folder) is never emptied or
+// written through: its name here is removed and a new file made in its
+// place, so whatever the other names reach keeps its bytes.
+int open_for_create(const char* path, bool& readable) {
+    constexpr int always = O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int fd = ::open(path, O_RDWR | O_CREAT | O_EXCL | always, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            readable = fd >= 0;
+            return fd;
+        }
+        fd = ::open(path, O_RDWR | always);
+        readable = fd >= 0;
+        if (fd < 0 && errno == EACCES) {
+            // A file the host lets us write but not read is still a file to write.
+            fd = ::open(path, O_WRONLY | always);
+        }
+        if (fd < 0) {
+            if (errno == ENOENT) {
+                continue; // gone meanwhile: create it
+            }
+            return -1;
+        }
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            return fd; // refused by the caller's own check
+        }
+        if (info.st_nlink <= 1) {
+            if (::ftruncate(fd, 0) != 0) {
+                const int error = errno;
+                ::close(fd);
+                errno = error;
+                return -1;
+            }
+            return fd;
+        }
+        ::close(fd);
+        if (::unlink(path) != 0 && errno != ENOENT) {
+            return -1;
+        }
+    }
+    errno = EACCES;
+    return -1;
+}
+
 } // namespace
 
 OpenedFile Dos::open(std::string_view dos_name, OpenMode mode) {
@@ -412,13 +458,8 @@ OpenedFile Dos::open(std::string_view dos_name, OpenMode mode) {
         break;
     }
     case OpenMode::create:
-        fd = ::open(path, O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | always, 0666);
-        file.readable = fd >= 0;
+        fd = open_for_create(path, file.readable);
         file.writable = true;
-        if (fd < 0 && errno == EACCES) {
-            // A file the host lets us write but not read is still a file to write.
-            fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | always, 0666);
-        }
         break;
     case OpenMode::replace:
         break;

@@ -25,6 +25,10 @@ struct WaitRequest {
     std::uint64_t quiet_until_us = 0;
 };
 
+// Who rang the bell: a character 7 written to the console (a byte of the
+// text being shown), or the keyboard BIOS warning that a key was dropped.
+enum class BellSource { console, keyboard };
+
 class Host {
   public:
     virtual ~Host() = default;
@@ -32,8 +36,9 @@ class Host {
     // one with the machine lock given up) and deliver what the world did in
     // the meantime: keys, snapshots. May throw PowerOff to stop the machine.
     virtual void wait(Machine& machine, WaitRequest request) = 0;
-    // The console bell (character 7).
-    virtual void bell(Machine&) {}
+    // The PC's beep: the console's character 7, or a key dropped by the
+    // full keyboard buffer.
+    virtual void bell(Machine&, BellSource) {}
 };
 
 } // namespace vorlane

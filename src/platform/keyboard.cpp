@@ -118,7 +118,7 @@ bool Keyboard::store(std::uint8_t scan, std::uint8_t character) {
     const std::uint16_t slot = tail();
     const std::uint16_t next = next_slot(slot);
     if (next == head()) {
-        machine_.bell();
+        machine_.bell(BellSource::keyboard);
         return false;
     }
     machine_.memory.write16(bda::segment, slot,

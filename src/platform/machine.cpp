@@ -125,9 +125,9 @@ void Machine::key_poll() {
     idle.key_poll_ended(*this);
 }
 
-void Machine::bell() {
+void Machine::bell(BellSource source) {
     if (host != nullptr) {
-        host->bell(*this);
+        host->bell(*this, source);
     }
 }
 

@@ -75,7 +75,7 @@ class Machine {
     void key_poll();
     // The PC's beep (the console's character 7, a key dropped by a full
     // buffer), sounded by the front end.
-    void bell();
+    void bell(BellSource source);
     // Events the front end handed over (keys) applied to the devices.
     void deliver_pending_keys();
 

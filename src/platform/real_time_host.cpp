@@ -43,13 +43,13 @@ std::uint64_t RealTimeHost::elapsed_us(Clock::time_point t) const {
     return static_cast<std::uint64_t>(std::chrono::duration_cast<microseconds>(t - start_).count());
 }
 
-void RealTimeHost::set_bell(std::function<void()> ring) {
+void RealTimeHost::set_bell(std::function<void(BellSource)> ring) {
     ring_ = std::move(ring);
 }
 
-void RealTimeHost::bell(Machine&) {
+void RealTimeHost::bell(Machine&, BellSource source) {
     if (ring_) {
-        ring_();
+        ring_(source);
     }
 }
 

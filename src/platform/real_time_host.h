@@ -51,10 +51,10 @@ class RealTimeHost : public Host {
     //   for_key  sleeps until a key arrives
     // Throws PowerOff (with machine.lock held again) once power_off() was called.
     void wait(Machine& machine, WaitRequest request) override;
-    void bell(Machine& machine) override;
+    void bell(Machine& machine, BellSource source) override;
 
-    // What the console bell does; set before the run starts.
-    void set_bell(std::function<void()> ring);
+    // What the bell does; set before the run starts.
+    void set_bell(std::function<void(BellSource)> ring);
 
     // After pushing events into machine.key_queue: wakes a machine waiting for a key.
     void key_arrived();
@@ -108,10 +108,10 @@ class RealTimeHost : public Host {
     const Clock::time_point start_;
     bool count_step(); // true: the listener is owed its call
 
-    std::function<void()> ring_;          // set before the run; then read by the machine thread
-    std::function<void()> step_listener_; // set before the run; then called by the machine thread
-    Clock::time_point resumed_;           // when the machine last got the lock back; machine thread
-    int tight_polls_ = 0; // port reads in a row with nothing between; machine thread
+    std::function<void(BellSource)> ring_; // set before the run; then read by the machine thread
+    std::function<void()> step_listener_;  // set before the run; then called by the machine thread
+    Clock::time_point resumed_; // when the machine last got the lock back; machine thread
+    int tight_polls_ = 0;       // port reads in a row with nothing between; machine thread
     const std::uint64_t spinning_frames_before_naps_;
     std::uint64_t spun_frame_ = 0;  // the last refresh in which the program spun; machine thread
     std::uint64_t spun_frames_ = 0; // refreshes in a row (a frame's gap allowed) it spun in

@@ -118,7 +118,9 @@ TEST(IssuePlay, RefusesWhatThePlayerRefusesWithItsReason) {
     EXPECT_EQ(run_issue_tool("play " + (dir / "none.rad").string(), &said), 1);
     EXPECT_NE(said.find("cannot read"), std::string::npos) << said;
     EXPECT_EQ(run_issue_tool("play " + dir.path().string(), &said), 1);
-    EXPECT_NE(said.find("is a folder, not a module"), std::string::npos) << said;
+    EXPECT_NE(said.find("cannot read " + dir.path().string() + ": it is a folder"),
+              std::string::npos)
+        << said;
     EXPECT_EQ(run_issue_tool("play song:5", &said), 1);
     EXPECT_NE(said.find("the built-in songs are song:1 to song:4"), std::string::npos) << said;
 }

@@ -179,5 +179,71 @@ TEST_F(PreviewTest, AnInterruptedPreviewRemovesItsFolder) {
     EXPECT_EQ(left_over(), std::vector<std::string>{});
 }
 
+// The preview killed outright: the magazine ends with it, and the next
+// preview removes the folder it left, but no folder it cannot prove its own.
+TEST_F(PreviewTest, AKilledPreviewTakesTheMagazineWithItAndItsFolderGoesNextTime) {
+    dir_.write("keys.txt", "wait 100000000\n");
+    std::vector<std::string> words{
+        VORLANE_ISSUE_TOOL, "preview",  (dir_ / "issue").string(),   "--", "--display",
+        "headless",         "--script", (dir_ / "keys.txt").string()};
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t tool = 0;
+    ASSERT_EQ(posix_spawn(&tool, words[0].c_str(), &quiet, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&quiet);
+    fs::path folder;
+    for (int k = 0; k < 600 && folder.empty(); ++k) {
+        for (const std::string& name : left_over()) {
+            if (fs::exists(dir_ / "tmp" / name / "vorlane.q9!")) {
+                folder = dir_ / "tmp" / name;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_FALSE(folder.empty()) << "the magazine never started";
+    // The last process the folder names is the magazine.
+    std::ifstream owners(folder / ".owners");
+    long long pid = 0;
+    long long magazine = 0;
+    for (unsigned long long started = 0; owners >> pid >> started;) {
+        magazine = pid;
+    }
+    ASSERT_GT(magazine, 0);
+    kill(tool, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(tool, &status, 0), tool);
+    bool gone = false;
+    for (int k = 0; k < 200 && !gone; ++k) {
+        gone = kill(static_cast<pid_t>(magazine), 0) != 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_TRUE(gone) << "the magazine outlived its preview";
+    EXPECT_TRUE(fs::exists(folder));
+    fs::create_directories(dir_ / "tmp" / "vorlane-preview-foreign");
+    std::string said;
+    EXPECT_EQ(run_issue_tool(preview("wait 10\n"), &said), 124) << said;
+    EXPECT_EQ(left_over(), std::vector<std::string>{"vorlane-preview-foreign"});
+}
+
+// An issue folder whose name begins with a dash, after "--".
+TEST_F(PreviewTest, AFolderNamedLikeAnOption) {
+    fs::rename(dir_ / "issue", dir_ / "-x");
+    dir_.write("keys.txt", "wait 10\n");
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_.path());
+    std::string said;
+    const int status =
+        run_issue_tool("preview -- -x -- --display headless --script keys.txt", &said);
+    fs::current_path(before);
+    EXPECT_EQ(status, 124) << said;
+}
+
 } // namespace
 } // namespace vorlane

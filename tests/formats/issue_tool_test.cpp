@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+
+#include <sys/stat.h>
 
 #include "formats/issue_text.h"
 #include "support/magazine_run.h"
@@ -183,29 +187,114 @@ TEST(IssueRender, BuiltScreensAndFilesBecomePictures) {
     EXPECT_NE(said.find("neither a file nor a built screen"), std::string::npos);
 }
 
-// An input that is no file of an issue (a folder, a device that never
-// ends) is refused with its name and the reason, and nothing is written.
-TEST(IssueInputs, AFolderOrAnEndlessDeviceIsRefused) {
+// An input that is no file of an issue (a folder, a pipe, a device) is
+// refused at once with its name and the reason, and nothing is written.
+TEST(IssueInputs, OnlyPlainFilesAreInputs) {
     ScratchDir dir;
     std::filesystem::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
     const struct {
         std::string input;
         const char* reason;
     } inputs[] = {{(dir / "folder").string(), "it is a folder"},
-                  {"/dev/zero", "it holds more than 16 MB"}};
+                  {(dir / "pipe").string(), "it is a pipe"},
+                  {"/dev/zero", "it is a device"}};
     for (const auto& input : inputs) {
-        for (const char* command : {"render", "unpack", "pack"}) {
+        for (const char* command : {"render", "unpack", "pack", "play"}) {
             const std::string out = (dir / "out").string();
             std::string said;
-            EXPECT_EQ(run_issue_tool(std::string(command) + " " + input.input + " " + out, &said),
-                      1)
+            const std::string arguments = std::string(command) + " " + input.input +
+                                          (std::string(command) == "play" ? " --wav " : " ") + out;
+            EXPECT_EQ(run_issue_tool(arguments, &said, 10), 1)
                 << command << " " << input.input << "\n"
                 << said;
-            EXPECT_NE(said.find("cannot read " + input.input + ": " + input.reason),
-                      std::string::npos)
-                << said;
+            EXPECT_NE(said.find(input.reason), std::string::npos) << command << "\n" << said;
             EXPECT_FALSE(dir.exists("out")) << command << " " << input.input;
         }
+    }
+}
+
+// A file check cannot read is a problem it reports, never "0 problems".
+TEST(IssueCheck, AFileItCannotReadIsAProblem) {
+    const struct {
+        const char* name;
+        const char* file;
+        std::function<void(const ScratchDir&, const std::filesystem::path&)> make;
+        const char* problem;
+    } cases[] = {
+        {"folder", "vorlane.001",
+         [](const ScratchDir&, const std::filesystem::path& p) {
+             std::filesystem::create_directory(p);
+         },
+         "vorlane.001: cannot be read: it is a folder"},
+        {"pipe", "vorlane.001",
+         [](const ScratchDir&, const std::filesystem::path& p) { ::mkfifo(p.c_str(), 0600); },
+         "vorlane.001: cannot be read: it is a pipe"},
+        {"too large", "vorlane.001",
+         [](const ScratchDir&, const std::filesystem::path& p) {
+             std::filesystem::resize_file((std::ofstream(p), p), 17 * 1024 * 1024);
+         },
+         "vorlane.001: cannot be read: it holds more than 16 MB"},
+        {"gallery pipe", "vorlane.002",
+         [](const ScratchDir&, const std::filesystem::path& p) { ::mkfifo(p.c_str(), 0600); },
+         "vorlane.002: cannot be read: it is a pipe"},
+        {"gallery folder", "vorlane.002",
+         [](const ScratchDir&, const std::filesystem::path& p) {
+             std::filesystem::create_directory(p);
+         },
+         "vorlane.002: cannot be read: it is a folder"},
+        {"gallery dangling link", "vorlane.002",
+         [](const ScratchDir& d, const std::filesystem::path& p) {
+             std::filesystem::create_symlink(d / "gone", p);
+         },
+         "vorlane.002: cannot be read: No such file or directory"},
+        {"section pipe", "sections/pack4.txt",
+         [](const ScratchDir& d, const std::filesystem::path& p) {
+             write_sources(d, "pack4", "");
+             ::mkfifo(p.c_str(), 0600);
+         },
+         "pack4.txt: cannot be read: it is a pipe"},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        c.make(dir, dir / c.file);
+        std::string out;
+        EXPECT_EQ(run_issue_tool("check " + dir.path().string(), &out, 10), 1) << c.name << "\n"
+                                                                               << out;
+        EXPECT_NE(out.find(c.problem), std::string::npos) << c.name << "\n" << out;
+        EXPECT_EQ(out.find("0 problems"), std::string::npos) << c.name << "\n" << out;
+    }
+}
+
+// A section or a gallery piece that is a pipe stops build and preview at once.
+TEST(IssueBuild, APipeAmongTheSourcesIsRefusedAtOnce) {
+    for (const char* piece : {"sections/article2.txt", "gallery/04-x.ans", "vorlane.ini"}) {
+        ScratchDir dir;
+        write_sources(dir, "article2", std::string(piece).starts_with("sections") ? "" : "x\n");
+        std::filesystem::create_directories(dir / "gallery");
+        for (int k = 1; k <= 10; ++k) {
+            if (k != 4) {
+                dir.write("gallery/" + std::string(k < 10 ? "0" : "") + std::to_string(k) +
+                              "-x.ans",
+                          "x");
+            }
+        }
+        if (std::string(piece) != "gallery/04-x.ans") {
+            dir.write("gallery/04-x.ans", "x");
+        }
+        ASSERT_EQ(::mkfifo((dir / piece).c_str(), 0600), 0);
+        std::string out;
+        const std::string where = dir.path().string();
+        const int built = run_issue_tool("build " + where + " " + (dir / "out").string(), &out, 10);
+        if (std::string(piece) != "vorlane.ini") {
+            EXPECT_EQ(built, 1) << piece << "\n" << out;
+            EXPECT_NE(out.find("cannot be read: it is a pipe"), std::string::npos) << out;
+            EXPECT_FALSE(dir.exists("out/vorlane.001")) << piece;
+        }
+        EXPECT_NE(run_issue_tool("preview " + where + " -- --display headless", &out, 10), 124)
+            << piece << "\n"
+            << out;
+        EXPECT_NE(out.find("it is a pipe"), std::string::npos) << piece << "\n" << out;
     }
 }
 

@@ -32,7 +32,7 @@ class ScriptedHost : public Host {
             throw PowerOff{124};
         }
     }
-    void bell(Machine&) override { ++bells; }
+    void bell(Machine&, BellSource) override { ++bells; }
 
     std::deque<KeyEvent> events;
     std::vector<WaitKind> waits;

@@ -356,6 +356,40 @@ TEST_F(DosTest, ByteFileOpenedReadOnlyRefusesWrites) {
     EXPECT_EQ(io_result(), 5);
 }
 
+// A name that is a second link to a file outside the folder: creating the
+// file under it makes a new file there and leaves the other name's bytes.
+TEST_F(DosTest, ACreateWhereAHardLinkStandsLeavesTheOtherNameAlone) {
+    const fs::path outside = make_temp_directory();
+    set_io_checking(false);
+    put_file(outside, "victim.txt", "precious");
+    fs::create_hard_link(outside / "victim.txt", dir_ / "vorlane.q9!");
+    TextFile copy;
+    copy.assign("vorlane.q9!");
+    copy.rewrite();
+    EXPECT_EQ(io_result(), 0);
+    copy.write_line("the working copy");
+    copy.close();
+    std::ifstream in(outside / "victim.txt", std::ios::binary);
+    const std::string victim{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(victim, "precious");
+    EXPECT_EQ(get("vorlane.q9!"), "the working copy\r\n");
+    EXPECT_EQ(fs::hard_link_count(dir_ / "vorlane.q9!"), 1u);
+    std::error_code ec;
+    fs::remove_all(outside, ec);
+}
+
+// A file of one name is emptied in place, as DOS's create does.
+TEST_F(DosTest, ACreateEmptiesTheFileOfThatName) {
+    set_io_checking(false);
+    put("copy.dat", "old bytes");
+    ByteFile f;
+    f.assign("copy.dat");
+    f.rewrite();
+    EXPECT_EQ(io_result(), 0);
+    f.close();
+    EXPECT_EQ(get("copy.dat"), "");
+}
+
 // ---- names ----
 
 TEST_F(DosTest, NamesMatchWithoutRegardToCase) {

@@ -23,7 +23,7 @@ class BellHost : public Host {
         }
         m.now_us += request.us;
     }
-    void bell(Machine&) override { ++bells; }
+    void bell(Machine&, BellSource) override { ++bells; }
     int bells = 0;
 };
 

@@ -105,11 +105,12 @@ std::vector<std::string> read_text_dump(const fs::path& file) {
     return split_rows(std::string(std::istreambuf_iterator<char>(in), {}));
 }
 
-int run_issue_tool(const std::string& arguments, std::string* output) {
+int run_issue_tool(const std::string& arguments, std::string* output, int seconds) {
     const fs::path out = fs::temp_directory_path() /
                          ("vorlane-tool-" + std::to_string(std::random_device{}()) + ".txt");
-    const std::string command =
-        std::string(VORLANE_ISSUE_TOOL) + " " + arguments + " >'" + out.string() + "' 2>&1";
+    const std::string command = "timeout -s KILL " + std::to_string(seconds) + " " +
+                                std::string(VORLANE_ISSUE_TOOL) + " " + arguments + " >'" +
+                                out.string() + "' 2>&1";
     const int status = std::system(command.c_str());
     if (output != nullptr) {
         std::ifstream in(out);

@@ -52,7 +52,9 @@ std::vector<std::string> read_text_dump(const std::filesystem::path& file);
 
 // Runs vorlane-issue with the arguments (a shell word list); its exit status.
 // Its standard output goes to `output` when given.
-int run_issue_tool(const std::string& arguments, std::string* output = nullptr);
+// A tool that has not ended after `seconds` is killed (status 124), so a
+// tool that blocks fails its test instead of holding up the run.
+int run_issue_tool(const std::string& arguments, std::string* output = nullptr, int seconds = 120);
 
 // The article file for a plain working copy, in keyed mode.
 std::string article_file_for(const std::string& working_copy);

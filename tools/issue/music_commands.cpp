@@ -105,10 +105,6 @@ std::optional<Module> load(const std::string& source, const ToolFiles& files) {
         module.name = source + " " + song_name(module.bytes);
         return module;
     }
-    if (std::filesystem::is_directory(source)) {
-        std::fprintf(stderr, "vorlane-issue: %s is a folder, not a module\n", source.c_str());
-        return std::nullopt;
-    }
     auto bytes = files.read(source);
     if (!bytes) {
         return std::nullopt;

@@ -1,13 +1,18 @@
 #include "preview.h"
 
-#include <spawn.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "common/settings.h"
 #include "formats/issue_files.h"
@@ -25,6 +30,74 @@ namespace fs = std::filesystem;
 constexpr int failed_status = 1;
 constexpr int usage_status = 2;
 
+// The folder's name in the temporary directory, and the file in it that
+// names the processes using it.
+constexpr const char* folder_prefix = "vorlane-preview-";
+constexpr const char* owner_file = ".owners";
+
+// When a process began, in clock ticks since boot (field 22 of
+// /proc/PID/stat): with the number, it names one process for good, since a
+// number is used again only by a later process. 0 when there is none.
+unsigned long long start_time_of(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t name_end = text.rfind(')');
+    if (name_end == std::string::npos) {
+        return 0;
+    }
+    std::istringstream fields(text.substr(name_end + 1));
+    std::string field;
+    for (int k = 3; k <= 22 && fields >> field; ++k) {
+        if (k == 22) {
+            return std::strtoull(field.c_str(), nullptr, 10);
+        }
+    }
+    return 0;
+}
+
+std::string process_line(pid_t pid) {
+    return std::to_string(pid) + " " + std::to_string(start_time_of(pid)) + "\n";
+}
+
+// A preview folder left by an earlier preview that was killed: a folder of
+// this user's, not a link, whose owner file names only processes that are
+// gone. A folder without that file is not provably ours and stays.
+bool left_by_a_dead_preview(const fs::path& folder) {
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::geteuid()) {
+        return false;
+    }
+    const fs::path owners = folder / owner_file;
+    if (::lstat(owners.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != ::geteuid() || info.st_size > 4096) {
+        return false;
+    }
+    std::ifstream in(owners);
+    long long pid = 0;
+    unsigned long long started = 0;
+    bool named_any = false;
+    while (in >> pid >> started) {
+        named_any = true;
+        if (pid > 0 && started != 0 && start_time_of(static_cast<pid_t>(pid)) == started) {
+            return false; // still running
+        }
+    }
+    return named_any;
+}
+
+// Removes what killed previews left in `base`.
+void clear_leftovers(const fs::path& base) {
+    std::error_code ec;
+    for (fs::directory_iterator entry(base, ec), end; !ec && entry != end; entry.increment(ec)) {
+        const std::string name = entry->path().filename().string();
+        if (name.rfind(folder_prefix, 0) == 0 && left_by_a_dead_preview(entry->path())) {
+            std::error_code removed;
+            fs::remove_all(entry->path(), removed);
+        }
+    }
+}
+
 // A folder of its own under the temporary directory, removed with
 // everything in it when this goes.
 class TemporaryFolder {
@@ -33,9 +106,11 @@ class TemporaryFolder {
     TemporaryFolder() {
         const char* tmpdir = std::getenv("TMPDIR");
         base_ = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
-        std::string name = (base_ / "vorlane-preview-XXXXXX").string();
+        clear_leftovers(base_);
+        std::string name = (base_ / (std::string(folder_prefix) + "XXXXXX")).string();
         if (mkdtemp(name.data()) != nullptr) {
             path_ = name;
+            add_owner(::getpid());
         }
     }
     ~TemporaryFolder() {
@@ -50,15 +125,25 @@ class TemporaryFolder {
     const fs::path& path() const { return path_; } // empty when it could not be made
     const fs::path& base() const { return base_; }
 
+    // Names a process that uses the folder, so that a later preview leaves
+    // the folder alone while it runs.
+    void add_owner(pid_t pid) const {
+        if (!path_.empty()) {
+            std::ofstream(path_ / owner_file, std::ios::app) << process_line(pid);
+        }
+    }
+
   private:
     fs::path base_;
     fs::path path_;
 };
 
 // Runs `program` with the arguments as they are (no shell) and waits for it;
-// the stop signals sent to this process go on to it. Its exit status, or
-// 128 + the signal that ended it.
-int run_program(const fs::path& program, const std::vector<std::string>& arguments) {
+// the stop signals sent to this process go on to it, and it is ended when
+// this process dies (killed outright too), so no magazine outlives its
+// preview. Its exit status, or 128 + the signal that ended it.
+int run_program(const fs::path& program, const std::vector<std::string>& arguments,
+                const TemporaryFolder& folder) {
     std::vector<std::string> words{program.string()};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -66,14 +151,25 @@ int run_program(const fs::path& program, const std::vector<std::string>& argumen
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
-    pid_t child = 0;
-    const int failure =
-        posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ);
-    if (failure != 0) {
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child < 0) {
         std::fprintf(stderr, "vorlane-issue: cannot start %s: %s\n", program.c_str(),
-                     std::strerror(failure));
+                     std::strerror(errno));
         return failed_status;
     }
+    if (child == 0) {
+        // Only async-signal-safe calls from here to exec.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) {
+            ::_exit(failed_status); // the parent died before the signal was asked for
+        }
+        ::execve(program.c_str(), argv.data(), environ);
+        const char message[] = "vorlane-issue: cannot start the program\n";
+        [[maybe_unused]] const auto written = ::write(2, message, sizeof message - 1);
+        ::_exit(127);
+    }
+    folder.add_owner(child);
     StopSignals::forward_to(child);
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
@@ -92,10 +188,11 @@ int run_program(const fs::path& program, const std::vector<std::string>& argumen
 // The settings the magazine starts with: the issue folder's own settings
 // file when it has one, else the magazine's defaults, so that the preview
 // opens on the issue and not on the first run's setup screen.
-std::vector<std::uint8_t> preview_settings(const fs::path& issue_dir, const ToolFiles& files) {
-    if (fs::exists(issue_dir / vorlane::settings_file_name)) {
-        return files.read(issue_dir / vorlane::settings_file_name)
-            .value_or(std::vector<std::uint8_t>{});
+std::optional<std::vector<std::uint8_t>> preview_settings(const fs::path& issue_dir,
+                                                          const ToolFiles& files) {
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(issue_dir / vorlane::settings_file_name, ec))) {
+        return files.read(issue_dir / vorlane::settings_file_name);
     }
     set_default_settings();
     std::vector<std::uint8_t> text;
@@ -134,7 +231,14 @@ std::optional<int> PreviewCommand::run(const CheckSources& check, const ToolFile
 
 int PreviewCommand::preview(const CheckSources& check, const ToolFiles& files) const {
     const fs::path issue_dir = issue_dir_;
-    for (const std::string& option : options_) {
+    // "preview -- -x -- --display headless": the first "--" ended the tool's
+    // own options (the folder's name begins with a dash); the second stands
+    // before the magazine's.
+    std::vector<std::string> options = options_;
+    if (!options.empty() && options.front() == "--") {
+        options.erase(options.begin());
+    }
+    for (const std::string& option : options) {
         if (option == "--dir" || option.rfind("--dir=", 0) == 0) {
             std::fprintf(stderr, "vorlane-issue: preview starts vorlane in a folder of its own; "
                                  "leave out --dir\n");
@@ -172,20 +276,23 @@ int PreviewCommand::preview(const CheckSources& check, const ToolFiles& files) c
         return failed_status;
     }
     std::fflush(stdout);
-    const int built = run_program(self, {"build", issue_dir.string(), folder.path().string()});
+    // "--": an issue folder whose name begins with a dash is no option.
+    const int built =
+        run_program(self, {"build", "--", issue_dir.string(), folder.path().string()}, folder);
     if (StopSignals::caught()) {
         return status_after_signal(StopSignals::signal_number());
     }
     if (built != 0) {
         return built;
     }
-    if (!files.write(folder.path() / vorlane::settings_file_name,
-                     preview_settings(issue_dir, files))) {
+    const auto settings_text = preview_settings(issue_dir, files);
+    if (!settings_text ||
+        !files.write(folder.path() / vorlane::settings_file_name, *settings_text)) {
         return failed_status;
     }
     std::vector<std::string> arguments{"--dir", folder.path().string()};
-    arguments.insert(arguments.end(), options_.begin(), options_.end());
-    return run_program(vorlane, arguments);
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return run_program(vorlane, arguments, folder);
 }
 
 } // namespace vorlane::issue_tool

@@ -143,7 +143,7 @@ void connect_sound_card(Machine& machine, RealTimeHost& host, AudioDevice& audio
     machine.adlib.sink = [&chip](std::uint8_t reg, std::uint8_t value) { chip.write(reg, value); };
     machine.adlib.chip = &chip;
     SoundOutput& output = audio.output();
-    host.set_bell([&output, wake = std::move(wake)] {
+    host.set_bell([&output, wake = std::move(wake)](BellSource) {
         output.ring_bell();
         wake();
     });

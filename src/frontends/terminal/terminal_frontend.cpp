@@ -404,9 +404,14 @@ int run_in_terminal(Machine& machine, ProgramEntry entry, const TerminalOptions&
         connect_sound_card(machine, host, audio, [&wake] { wake.wake(); });
         audio.start();
     } else {
-        host.set_bell([&] {
-            bell = true;
-            wake.wake();
+        // The terminal's own bell only for the machine's warning of a
+        // dropped key: a character 7 in a text is a byte of the issue, and
+        // what an issue holds never reaches the user's terminal as a control.
+        host.set_bell([&](BellSource source) {
+            if (source == BellSource::keyboard) {
+                bell = true;
+                wake.wake();
+            }
         });
     }
     host.set_step_listener([&wake] { wake.wake(); });
