@@ -259,6 +259,48 @@ TEST(IssuePlay, ASongIntoAWavFileForAPassOrForAGivenTime) {
               -40.0);
 }
 
+// A module whose one pass would last for hours (a speed of 0 makes every
+// line 256 ticks long) is cut at the longest pass, with one line that says
+// so, instead of writing gigabytes; --seconds still plays what is asked.
+TEST(IssuePlay, APassThatWouldLastForHoursIsCut) {
+    std::string slow = bytes_of(SongBank[1]);
+    slow[rad_version_offset + 1] = static_cast<char>(slow[rad_version_offset + 1] & 0xE0);
+    ScratchDir dir;
+    dir.write("slow.rad", slow);
+    std::string said;
+    ASSERT_EQ(run_issue_tool("play " + (dir / "slow.rad").string() + " --wav " +
+                                 (dir / "slow.wav").string() + " --registers " +
+                                 (dir / "slow.log").string(),
+                             &said, 20),
+              0)
+        << said;
+    EXPECT_NE(said.find("one pass of its order list lasts longer than 4:00.0; the first 4:00.0 "
+                        "plays (--seconds N for longer)"),
+              std::string::npos)
+        << said;
+    const testing::Wav wav = testing::read_wav((dir / "slow.wav").string());
+    EXPECT_EQ(wav.samples.size(), 4u * 60 * 50 * testing::frames_per_tick);
+    EXPECT_EQ(read_log(dir / "slow.log").size(), 4u * 60 * 50 + 1);
+    // A song of ordinary length plays its pass without the line.
+    ASSERT_EQ(run_issue_tool("play song:3 --registers " + (dir / "s.log").string(), &said), 0);
+    EXPECT_EQ(said.find("lasts longer"), std::string::npos) << said;
+}
+
+// Lengths are decimal numbers: no NaN, no infinity, no hexadecimal.
+TEST(IssuePlay, SecondsAreADecimalNumber) {
+    ScratchDir dir;
+    const std::string wav = (dir / "x.wav").string();
+    for (const char* bad : {"nan", "inf", "0x10", "1e2", "-3", "1.2.3", ""}) {
+        std::string said;
+        EXPECT_NE(run_issue_tool("play song:1 --wav " + wav + " --seconds '" + bad + "'", &said), 0)
+            << bad;
+        EXPECT_FALSE(dir.exists("x.wav")) << bad;
+    }
+    std::string said;
+    EXPECT_EQ(run_issue_tool("play song:1 --wav " + wav + " --seconds 0.5", &said), 0) << said;
+    EXPECT_EQ(testing::read_wav(wav).samples.size(), 25u * testing::frames_per_tick);
+}
+
 // The sound device through SDL's disk driver, which writes what it is given
 // to a file at the device's pace; and no device at all.
 TEST(IssuePlay, PlaysOnTheSoundDeviceOrSaysThereIsNone) {

@@ -125,6 +125,40 @@ INSTANTIATE_TEST_SUITE_P(
                        "special, line 3: the line is 256 characters long (at most 255)"}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
+// A glyph whose code the console acts on or the file ends at would never be
+// shown: check and build refuse it with the glyph, its code point and line.
+TEST(IssueBuild, RefusesGlyphsThatBecomeControlCodes) {
+    const struct {
+        const char* glyph;
+        const char* message;
+    } cases[] = {
+        {"\u25D9", "the glyph \u25D9 (U+25D9) at byte 4 is code 0Ah in the working copy, a line feed"},
+        {"\u266A", "the glyph \u266A (U+266A) at byte 4 is code 0Dh in the working copy, a carriage "
+                   "return"},
+        {"\u25D8", "the glyph \u25D8 (U+25D8) at byte 4 is code 08h in the working copy, a backspace"},
+        {"\u2022", "the glyph \u2022 (U+2022) at byte 4 is code 07h in the working copy, the bell"},
+        {"\u2192", "the glyph \u2192 (U+2192) at byte 4 is code 1Ah in the working copy, the end of "
+                   "the file"},
+        // Code points are named in hexadecimal, four digits or more.
+        {"\x1B", "character U+001B at byte 4 has no code page 437 form"},
+        {"\U0001F600", "character U+1F600 at byte 4 has no code page 437 form"},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        write_sources(dir, "pack2", "ok\nab " + std::string(c.glyph) + " cd\n");
+        const std::string place = (dir / "sections" / "pack2.txt").string() + ":2: ";
+        std::string checked;
+        EXPECT_EQ(run_issue_tool("check " + dir.path().string(), &checked), 1) << checked;
+        EXPECT_NE(checked.find(place + c.message), std::string::npos) << checked;
+        std::string built;
+        EXPECT_EQ(
+            run_issue_tool("build " + dir.path().string() + " " + (dir / "out").string(), &built),
+            1);
+        EXPECT_NE(built.find(place + c.message), std::string::npos) << built;
+        EXPECT_FALSE(dir.exists("out/vorlane.001"));
+    }
+}
+
 TEST(IssueBuild, BuildsTheLargestSectionTheMagazineShows) {
     ScratchDir dir;
     write_sources(dir, "article3", lines_of(150));

@@ -25,6 +25,26 @@ constexpr int failed_status = 1;
 constexpr std::array<const char*, song_bank_size> SongUses{"the animated saver", "options song 1",
                                                            "options song 2", "options song 3"};
 
+// A number as a person writes it: decimal digits with at most one point
+// among them. "nan", "inf", "1e3" and "0x10" are no lengths of time.
+const CLI::Validator decimal_number(
+    [](std::string& text) -> std::string {
+        std::size_t digits = 0;
+        std::size_t points = 0;
+        for (const char c : text) {
+            if (c >= '0' && c <= '9') {
+                ++digits;
+            } else if (c == '.') {
+                ++points;
+            } else {
+                digits = 0;
+                break;
+            }
+        }
+        return digits > 0 && points <= 1 ? std::string() : "a decimal number, not '" + text + "'";
+    },
+    "DECIMAL");
+
 // "song:N" as the number 1-4; nullopt when `source` is not of that form, 0
 // when N is not a built-in song.
 std::optional<int> song_number(const std::string& source) {
@@ -142,6 +162,7 @@ MusicCommands::MusicCommands(CLI::App& app) {
         ->type_name("F");
     play_->add_option("--seconds", seconds_, "play N seconds (looping) instead of one pass")
         ->type_name("N")
+        ->check(decimal_number)
         ->check(CLI::Range(0.02, longest_seconds));
     play_->footer(
         "Without --wav or --registers the module plays on the sound device until its order list\n"
@@ -195,7 +216,16 @@ int MusicCommands::play(const ToolFiles& files) const {
         const auto ticks = std::llround(*seconds_ * Opl2::tick_hz);
         request.length = {static_cast<std::uint64_t>(std::max(1LL, ticks)), false};
     } else {
-        request.length = {pass_ticks(module->bytes), true};
+        const std::uint64_t pass = pass_ticks(module->bytes);
+        const bool cut = pass > longest_pass_ticks;
+        request.length = {std::min(pass, longest_pass_ticks), !cut};
+        if (cut) {
+            std::fprintf(stderr,
+                         "vorlane-issue: %s: one pass of its order list lasts longer than %s; "
+                         "the first %s plays (--seconds N for longer)\n",
+                         module_.c_str(), play_time(longest_pass_ticks).c_str(),
+                         play_time(longest_pass_ticks).c_str());
+        }
     }
     const StopSignals signals;
     const PlayEnd end = play_through(request);

@@ -332,7 +332,7 @@ bool RegisterLog::close() {
     return out_.is_open() && out_.commit();
 }
 
-std::uint64_t pass_ticks(std::span<const std::uint8_t> module) {
+std::uint64_t pass_ticks(std::span<const std::uint8_t> module, std::uint64_t limit) {
     const RadLayout layout = read_rad_layout(module);
     if (layout.order_list.empty()) {
         return 0;
@@ -343,6 +343,7 @@ std::uint64_t pass_ticks(std::span<const std::uint8_t> module) {
     if (layout.slow_timer()) {
         longest = (longest * slow_timer_whole + slow_timer_share - 1) / slow_timer_share;
     }
+    longest = std::min(longest, limit + 1);
     RadReplay replay;
     const ChipWrite ignore = [](std::uint8_t, std::uint8_t) {};
     replay.start(module, ignore);

@@ -42,11 +42,20 @@ struct PlayLength {
     bool whole_pass = false;
 };
 
+// The longest pass played when no length is asked for: four minutes, more
+// than a song of the tracker's usually lasts. A module whose pass would be
+// longer (a speed of 0 makes a line of 256 ticks, an order list of 128 such
+// patterns plays for hours) is cut there, so that a small file never makes
+// an output of gigabytes.
+inline constexpr std::uint64_t longest_pass_ticks = 4 * 60 * 50;
+
 // Timer ticks of one pass of the order list: up to the tick after which the
 // replay has come back to an order entry it played. A module without an
 // order list plays nothing and has none; a damaged one is cut off after the
-// longest pass its order list could make.
-std::uint64_t pass_ticks(std::span<const std::uint8_t> module);
+// longest pass its order list could make. Counted up to `limit` ticks at
+// most (a pass longer than that gives limit + 1).
+std::uint64_t pass_ticks(std::span<const std::uint8_t> module,
+                         std::uint64_t limit = longest_pass_ticks);
 
 // "m:ss.s" for a number of 50 Hz ticks.
 std::string play_time(std::uint64_t ticks);
