@@ -29,6 +29,41 @@ namespace {
 
 using namespace vorlane;
 
+// A DOS or run-time file error code in words.
+std::string file_error_text(std::uint16_t code) {
+    const char* meaning = nullptr;
+    switch (code) {
+    case dos_error::file_not_found:
+        meaning = "file not found";
+        break;
+    case dos_error::path_not_found:
+        meaning = "path not found";
+        break;
+    case dos_error::access_denied:
+        meaning = "access denied";
+        break;
+    case dos_error::disk_read_error:
+        meaning = "disk read error";
+        break;
+    case dos_error::disk_write_error:
+        meaning = "disk write error";
+        break;
+    default:
+        break;
+    }
+    std::string text = "error " + std::to_string(code);
+    if (meaning != nullptr) {
+        text += std::string(" (") + meaning + ")";
+    }
+    return text;
+}
+
+} // namespace
+
+namespace {
+
+using namespace vorlane;
+
 constexpr int bad_usage_status = 2;
 constexpr int failure_status = 1;
 
@@ -202,6 +237,14 @@ int run(LaunchOptions options, const FolderPlan& plan) {
     if (const std::string lost = machine.trace.finish(); !lost.empty()) {
         std::cerr << "vorlane: the trace is lost: cannot write " << lost << "\n";
         output_lost = true;
+    }
+    // The error report on the screen gives the code; the file it was on is
+    // named here, so that a settings file that could not be written is
+    // known for what it is.
+    if (status == 1 && machine.program.ended && !machine.dos.failed_file.empty()) {
+        std::cerr << "vorlane: the run ended on a file error: "
+                  << (machine.profile.directory / machine.dos.failed_file).string() << ": "
+                  << file_error_text(machine.dos.failed_file_code) << "\n";
     }
     if (status == script_ended_status && !options.script && display == Display::headless) {
         std::cerr << "vorlane: stopped: the magazine waits for a key, and nobody can type in a "

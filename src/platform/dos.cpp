@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <ctime>
@@ -368,6 +369,47 @@ std::uint16_t refuse_entry(const std::filesystem::path& path, OpenMode mode) {
     return dos_file_kind(entry.st_mode) ? 0 : dos_error::access_denied;
 }
 
+// When this process started, as the file system keeps times.
+const std::time_t process_started = std::time(nullptr);
+
+// Temporary files of `path`'s replacement (`NAME.XXXXXX`) that an earlier
+// run left when it was killed during a save: removed when they are this
+// user's plain files, older than this process and open nowhere (a write
+// lease is granted only on a file nobody else has open). Nothing else is
+// ever removed.
+void remove_stale_replacements(const std::filesystem::path& path) {
+    const std::filesystem::path folder = path.parent_path();
+    const std::string prefix = path.filename().string() + ".";
+    std::error_code ec;
+    for (std::filesystem::directory_iterator entry(folder, ec), end; !ec && entry != end;
+         entry.increment(ec)) {
+        const std::string name = entry->path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0 ||
+            !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; })) {
+            continue;
+        }
+        const std::string stale = entry->path().string();
+        struct stat before {};
+        if (::lstat(stale.c_str(), &before) != 0 || !S_ISREG(before.st_mode) ||
+            before.st_uid != ::geteuid() || before.st_mtime >= process_started) {
+            continue;
+        }
+        const int fd =
+            ::open(stale.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat opened {};
+        if (::fstat(fd, &opened) == 0 && opened.st_ino == before.st_ino &&
+            opened.st_dev == before.st_dev && ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
+            ::unlink(stale.c_str());
+            ::fcntl(fd, F_SETLEASE, F_UNLCK);
+        }
+        ::close(fd);
+    }
+}
+
 // Creates the file, or empties the one of that name. A file that has
 // other names too (a hard link planted in the folder) is never emptied or
 // written through: its name here is removed and a new file made in its
@@ -518,6 +560,7 @@ OpenedFile Dos::open_replacement(std::string_view name, const std::filesystem::p
         file.error = dos_error_for(errno, FileAccess::open);
     }
     if (file.error == 0) {
+        remove_stale_replacements(path);
         std::string pattern = path.string() + ".XXXXXX";
         const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
         if (fd < 0) {
@@ -594,7 +637,11 @@ std::uint16_t Dos::write_host(int fd, std::span<const std::uint8_t> bytes) {
     return error != 0 ? error : dos_error_for(ENOSPC, FileAccess::write);
 }
 
-void Dos::io_failure(std::uint16_t code) {
+void Dos::io_failure(std::uint16_t code, std::string_view file) {
+    if (!file.empty() && code != 0) {
+        failed_file = std::string(file);
+        failed_file_code = code;
+    }
     if (io_checking) {
         run_error(code);
     }
@@ -604,6 +651,10 @@ void Dos::io_failure(std::uint16_t code) {
 // ---- the files of the run time ----
 
 DosFile::DosFile() : machine_(machine()) {}
+
+void DosFile::failed(std::uint16_t code) const {
+    dos().io_failure(code, name_);
+}
 
 DosFile::DosFile(Machine& machine) : machine_(machine) {}
 
@@ -618,12 +669,12 @@ Dos& DosFile::dos() const {
 
 std::optional<OpenedFile> DosFile::open_assigned(OpenMode mode) {
     if (!assigned_) {
-        dos().io_failure(dos_error::file_not_assigned);
+        failed(dos_error::file_not_assigned);
         return std::nullopt;
     }
     OpenedFile file = dos().open(name_, mode);
     if (file.error != 0) {
-        dos().io_failure(file.error);
+        failed(file.error);
         return std::nullopt;
     }
     return file;
@@ -655,7 +706,7 @@ void ByteFile::rewrite() {
 
 bool ByteFile::check_open() {
     if (!is_open()) {
-        dos().io_failure(dos_error::file_not_open);
+        failed(dos_error::file_not_open);
         return false;
     }
     return true;
@@ -668,7 +719,7 @@ void ByteFile::close() {
     }
     const int error = handle_.close();
     if (error != 0) {
-        dos().io_failure(dos_error_for(error, FileAccess::other));
+        failed(dos_error_for(error, FileAccess::other));
     }
 }
 
@@ -677,13 +728,13 @@ std::uint32_t ByteFile::block_read(std::span<std::uint8_t> buffer) {
         return 0;
     }
     if (!readable_) {
-        dos().io_failure(dos_error::access_denied);
+        failed(dos_error::access_denied);
         return 0;
     }
     dos().note_access();
     const long n = read_fully(handle_.fd(), buffer);
     if (n < 0) {
-        dos().io_failure(dos_error_for(errno, FileAccess::read));
+        failed(dos_error_for(errno, FileAccess::read));
         return 0;
     }
     return static_cast<std::uint32_t>(n);
@@ -695,12 +746,12 @@ void ByteFile::block_write(std::span<const std::uint8_t> buffer) {
     }
     // DOS refuses a write on a handle opened for reading only.
     if (!writable_) {
-        dos().io_failure(dos_error::access_denied);
+        failed(dos_error::access_denied);
         return;
     }
     const std::uint16_t error = dos().write_host(handle_.fd(), buffer);
     if (error != 0) {
-        dos().io_failure(error);
+        failed(error);
     }
 }
 
@@ -710,7 +761,7 @@ void ByteFile::seek(std::uint32_t position) {
         return;
     }
     if (::lseek(handle_.fd(), static_cast<off_t>(position), SEEK_SET) < 0) {
-        dos().io_failure(dos_error_for(errno, FileAccess::other));
+        failed(dos_error_for(errno, FileAccess::other));
     }
 }
 
@@ -720,7 +771,7 @@ std::uint32_t ByteFile::size() {
     }
     struct stat info {};
     if (::fstat(handle_.fd(), &info) != 0) {
-        dos().io_failure(dos_error_for(errno, FileAccess::other));
+        failed(dos_error_for(errno, FileAccess::other));
         return 0;
     }
     const auto bytes = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
@@ -779,7 +830,7 @@ void TextFile::open_as(OpenMode mode) {
 void TextFile::close() {
     dos().note_access();
     if (!is_open()) {
-        dos().io_failure(dos_error::file_not_open);
+        failed(dos_error::file_not_open);
         return;
     }
     // The file is closed before any failure is reported, so it never stays open.
@@ -795,19 +846,19 @@ void TextFile::close() {
     buffer_pos_ = 0;
     at_end_ = false;
     if (flush_error != 0) {
-        dos().io_failure(flush_error);
+        failed(flush_error);
     } else if (close_error != 0) {
-        dos().io_failure(close_error);
+        failed(close_error);
     }
 }
 
 bool TextFile::check_input() {
     if (!is_open()) {
-        dos().io_failure(dos_error::file_not_open);
+        failed(dos_error::file_not_open);
         return false;
     }
     if (output_) {
-        dos().io_failure(dos_error::file_not_open_for_input);
+        failed(dos_error::file_not_open_for_input);
         return false;
     }
     return true;
@@ -815,11 +866,11 @@ bool TextFile::check_input() {
 
 bool TextFile::check_output() {
     if (!is_open()) {
-        dos().io_failure(dos_error::file_not_open);
+        failed(dos_error::file_not_open);
         return false;
     }
     if (!output_) {
-        dos().io_failure(dos_error::file_not_open_for_output);
+        failed(dos_error::file_not_open_for_output);
         return false;
     }
     return true;
@@ -839,7 +890,7 @@ int TextFile::peek_byte() {
             buffer_.clear();
             at_end_ = true;
             if (n < 0) {
-                dos().io_failure(dos_error_for(error, FileAccess::read));
+                failed(dos_error_for(error, FileAccess::read));
             }
             return -1;
         }
@@ -917,7 +968,7 @@ std::int32_t TextFile::read_integer() {
     }
     std::int32_t value = 0;
     if (!parse_integer(text, value)) {
-        dos().io_failure(dos_error::invalid_numeric_format);
+        failed(dos_error::invalid_numeric_format);
         return 0;
     }
     return value;
@@ -938,7 +989,7 @@ void TextFile::write(std::string_view text) {
     if (buffer_.size() >= write_buffer) {
         const std::uint16_t error = flush();
         if (error != 0) {
-            dos().io_failure(error);
+            failed(error);
         }
     }
 }

@@ -139,7 +139,13 @@ class Dos {
     bool io_checking = true;   // owner: machine thread
     std::uint16_t io_code = 0; // the code recorded last with checking off
     // A failed I/O operation: a run-time error with checking on, else recorded.
-    void io_failure(std::uint16_t code);
+    // `file` names the file it failed on, when it was one.
+    void io_failure(std::uint16_t code, std::string_view file = {});
+    // The file the latest failure of a file operation was on, and its code,
+    // for the host's word on a run that a file error ended. Owner: the
+    // machine thread; read after the run.
+    std::string failed_file;
+    std::uint16_t failed_file_code = 0;
 
   private:
     struct Location {
@@ -177,6 +183,8 @@ class DosFile {
     std::optional<OpenedFile> open_assigned(OpenMode mode);
 
     HostHandle handle_;
+    // A failed operation on this file (Dos::io_failure with its name).
+    void failed(std::uint16_t code) const;
 
   private:
     Machine& machine_;

@@ -59,6 +59,28 @@ run link-q9 short.txt
 expect link-q9 $? 1 "error: file not open"
 [ "$(cat precious.txt)" = precious ] || fail "link-q9: the link's target was written"
 
+# --- a hard link where the working copy goes: its other name keeps its bytes -
+mkdir hard-q9
+cp article.001 hard-q9/vorlane.001
+printf '%s' "$settings" >hard-q9/vorlane.ini
+printf 'victim\n' >victim.txt
+ln victim.txt hard-q9/vorlane.q9!
+run hard-q9 orderly.txt
+status=$?
+[ "$status" -eq 0 ] || fail "hard-q9: status $status"
+[ "$(cat victim.txt)" = victim ] || fail "hard-q9: the other name's file was written"
+[ ! -e hard-q9/vorlane.q9! ] || fail "hard-q9: the working copy is left"
+
+# --- a settings file that cannot be written is named on standard error ------
+mkdir ro-ini
+cp article.001 ro-ini/vorlane.001
+printf '%s' "$settings" >ro-ini/vorlane.ini
+chmod 444 ro-ini/vorlane.ini
+run ro-ini orderly.txt
+expect ro-ini $? 1 "error: file access denied"
+grep -qF "ro-ini/vorlane.ini: error 5 (access denied)" ro-ini.err ||
+    fail "ro-ini: standard error does not name the settings file: $(cat ro-ini.err)"
+
 # --- the settings file as a pipe, or as a link to an endless device ---------
 mkdir pipe-ini
 cp article.001 pipe-ini/vorlane.001

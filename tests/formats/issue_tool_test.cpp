@@ -132,13 +132,17 @@ TEST(IssueBuild, RefusesGlyphsThatBecomeControlCodes) {
         const char* glyph;
         const char* message;
     } cases[] = {
-        {"\u25D9", "the glyph \u25D9 (U+25D9) at byte 4 is code 0Ah in the working copy, a line feed"},
-        {"\u266A", "the glyph \u266A (U+266A) at byte 4 is code 0Dh in the working copy, a carriage "
-                   "return"},
-        {"\u25D8", "the glyph \u25D8 (U+25D8) at byte 4 is code 08h in the working copy, a backspace"},
+        {"\u25D9",
+         "the glyph \u25D9 (U+25D9) at byte 4 is code 0Ah in the working copy, a line feed"},
+        {"\u266A",
+         "the glyph \u266A (U+266A) at byte 4 is code 0Dh in the working copy, a carriage "
+         "return"},
+        {"\u25D8",
+         "the glyph \u25D8 (U+25D8) at byte 4 is code 08h in the working copy, a backspace"},
         {"\u2022", "the glyph \u2022 (U+2022) at byte 4 is code 07h in the working copy, the bell"},
-        {"\u2192", "the glyph \u2192 (U+2192) at byte 4 is code 1Ah in the working copy, the end of "
-                   "the file"},
+        {"\u2192",
+         "the glyph \u2192 (U+2192) at byte 4 is code 1Ah in the working copy, the end of "
+         "the file"},
         // Code points are named in hexadecimal, four digits or more.
         {"\x1B", "character U+001B at byte 4 has no code page 437 form"},
         {"\U0001F600", "character U+1F600 at byte 4 has no code page 437 form"},

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -117,6 +119,32 @@ TEST(SettingsOnDisk, TheNewFileTakesANameNobodyUses) {
         EXPECT_TRUE(std::filesystem::is_directory(dir / (std::string(kept) + ".d")));
         EXPECT_EQ(folder_names(dir).size(), 3u);
     }
+}
+
+// A save killed before its rename leaves its temporary file: the next save
+// removes such a file of its own pattern once it is older than the run and
+// open nowhere, and keeps every other.
+TEST(SettingsOnDisk, TemporaryFilesOfAKilledSaveAreRemovedNextTime) {
+    ScratchDir dir;
+    dir.write("vorlane.ini", "old settings\r\n");
+    const auto an_hour_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const char* name : {"vorlane.ini.Ab3dE9", "vorlane.ini.OpenNw", "vorlane.ini.tmp",
+                             "vorlane.ini.Ab3dE9x", "vorlane.ini.new"}) {
+        dir.write(name, "settings of a killed save");
+        std::filesystem::last_write_time(dir / name, an_hour_ago);
+    }
+    dir.write("vorlane.ini.Fresh1", "a save that runs now");
+    std::filesystem::create_directory(dir / "vorlane.ini.Folder");
+    std::filesystem::last_write_time(dir / "vorlane.ini.Folder", an_hour_ago);
+    // Another process still writes this one.
+    std::ofstream open_elsewhere(dir / "vorlane.ini.OpenNw", std::ios::app);
+    RunOptions options;
+    options.entry = save_entry;
+    EXPECT_EQ(testing::run_magazine(dir, options).status, 0);
+    EXPECT_EQ(folder_names(dir),
+              (std::vector<std::string>{"vorlane.ini", "vorlane.ini.Ab3dE9x", "vorlane.ini.Folder",
+                                        "vorlane.ini.Fresh1", "vorlane.ini.OpenNw",
+                                        "vorlane.ini.new", "vorlane.ini.tmp"}));
 }
 
 TEST(SettingsOnDisk, ALinkIsReplacedNeverWrittenThrough) {
