@@ -8,6 +8,7 @@ Usage: bench/play_mutants.py [TOOL [COUNT [SEED [JOBS]]]]
 """
 import os
 import random
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -61,7 +62,12 @@ def run(work, k, module):
 
 def main():
     rng = random.Random(seed)
+    global tool
     with tempfile.TemporaryDirectory() as work:
+        # A copy of its own, which a rebuild meanwhile cannot replace.
+        copy = os.path.join(work, "vorlane-issue")
+        shutil.copy2(tool, copy)
+        tool = copy
         song_path = os.path.join(work, "song.rad")
         subprocess.run([tool, "export", "song:1", song_path], check=True)
         song = open(song_path, "rb").read()

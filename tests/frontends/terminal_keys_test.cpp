@@ -156,6 +156,27 @@ TEST(TerminalInput, AnswersToTheStartUpQuestions) {
     EXPECT_TRUE(plain.replies().device_attributes);
 }
 
+// xterm's Meta sets a character's eighth bit ("ï" for Alt+O) when it says
+// mode 1036 stays reset; elsewhere "ï" is the letter it is.
+TEST(TerminalInput, TheEighthBitIsAltWhereTheTerminalSaysItSendsItSo) {
+    const auto events = [](const std::string& answer) {
+        TerminalInput input("xterm");
+        input.push(answer);
+        std::vector<std::string> out;
+        for (const std::string& bytes : {std::string("\xc3\xaf"), std::string("\xc3\xb3")}) {
+            for (const TerminalKey& k : input.push(bytes)) {
+                for (const std::string& e : describe(translate_terminal_key(k))) {
+                    out.push_back(e);
+                }
+            }
+        }
+        return out;
+    };
+    EXPECT_EQ(events("\x1b[?1036;2$y"), (std::vector<std::string>{"press 18 18 00", "press 1F 1F 00"}));
+    EXPECT_EQ(events("\x1b[?1036;1$y"), (std::vector<std::string>{"press 00 00 8B", "press 00 00 A2"}));
+    EXPECT_EQ(events("\x1b[?1036;0$y"), (std::vector<std::string>{"press 00 00 8B", "press 00 00 A2"}));
+}
+
 TEST(TerminalInput, ASequenceSplitBetweenReadsIsOneKey) {
     TerminalInput input("xterm");
     EXPECT_TRUE(input.push("\x1b").empty());

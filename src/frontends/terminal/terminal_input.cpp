@@ -121,6 +121,20 @@ std::optional<int> TerminalInput::pending_ms() const {
     return termkey_get_waittime(library_);
 }
 
+// A terminal that still sends Alt as the eighth bit of the character
+// (xterm's Meta when it refused mode 1036): "ï" is Alt+O. Only such a
+// terminal's plain characters of U+00A0-U+00FE, which that Meta makes from
+// the printable ASCII ones.
+TerminalKey TerminalInput::eight_bit_meta(TerminalKey key) const {
+    if (replies_.eight_bit_meta && key.kind == TerminalKey::Kind::character && !key.alt &&
+        !key.ctrl && key.code >= 0xA0 && key.code <= 0xFE) {
+        key.code -= 0x80;
+        key.alt = true;
+        key.shift = false;
+    }
+    return key;
+}
+
 void TerminalInput::library_keys(std::vector<TerminalKey>& out, bool force) {
     if (library_ == nullptr) {
         return;
@@ -132,7 +146,7 @@ void TerminalInput::library_keys(std::vector<TerminalKey>& out, bool force) {
             force ? termkey_getkey_force(library_, &k) : termkey_getkey(library_, &k);
         if (result == TERMKEY_RES_KEY) {
             if (is_key(k)) {
-                out.push_back(from_library(k));
+                out.push_back(eight_bit_meta(from_library(k)));
             }
             continue;
         }
@@ -202,6 +216,9 @@ void TerminalInput::csi(std::vector<TerminalKey>& out, std::string_view sequence
             if (fields.size() == 2 && number(fields[0]) == 2026) {
                 const std::optional<long> state = number(fields[1]);
                 replies_.synchronized = state == 1 || state == 2;
+            }
+            if (fields.size() == 2 && number(fields[0]) == 1036) {
+                replies_.eight_bit_meta = number(fields[1]) == 2;
             }
         }
         return;

@@ -36,6 +36,9 @@ struct TerminalKey {
 struct TerminalReplies {
     bool kitty_keyboard = false;    // it answered the keyboard-flags question
     bool synchronized = false;      // mode 2026 is known to it
+    // Mode 1036 is known to it and stays reset: Alt still sets a
+    // character's eighth bit.
+    bool eight_bit_meta = false;
     bool device_attributes = false; // it answered the last question: all answers are in
 };
 
@@ -59,10 +62,11 @@ class TerminalInput {
 
     // The questions, answered in the order asked; every terminal answers
     // the last (its device attributes).
-    static constexpr std::string_view questions = "\x1b[?u\x1b[?2026$p\x1b[c";
+    static constexpr std::string_view questions = "\x1b[?u\x1b[?2026$p\x1b[?1036$p\x1b[c";
 
   private:
     void library_keys(std::vector<TerminalKey>& out, bool force);
+    TerminalKey eight_bit_meta(TerminalKey key) const;
     void csi(std::vector<TerminalKey>& out, std::string_view sequence);
 
     TermKey* library_;

@@ -122,10 +122,16 @@ namespace terminal_codes {
 inline constexpr std::string_view synchronized_begin = "\x1b[?2026h";
 inline constexpr std::string_view synchronized_end = "\x1b[?2026l";
 // The alternate screen, cleared; the cursor hidden; no wrapping at the
-// right margin, so that writing the last column never scrolls.
-inline constexpr std::string_view enter = "\x1b[?1049h\x1b[0m\x1b[2J\x1b[?25l\x1b[?7l";
-// Colours, cursor shape and visibility, wrapping and the normal screen back.
-inline constexpr std::string_view leave = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
+// right margin, so that writing the last column never scrolls. Alt (Meta)
+// with a key sent as Esc and the key (xterm's modes 1036 and 1039, saved
+// first): xterm's default sets the eighth bit instead, which would make
+// Alt+O an "ï".
+inline constexpr std::string_view enter =
+    "\x1b[?1036;1039s\x1b[?1036h\x1b[?1039h\x1b[?1049h\x1b[0m\x1b[2J\x1b[?25l\x1b[?7l";
+// Colours, cursor shape and visibility, wrapping, the normal screen and the
+// Meta modes back.
+inline constexpr std::string_view leave =
+    "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l\x1b[?1036;1039r";
 } // namespace terminal_codes
 
 } // namespace vorlane
