@@ -29,6 +29,11 @@ constexpr int tight_polls_to_spin = 32;
 constexpr microseconds retrace_margin{1000};
 constexpr microseconds shortest_nap{100};
 constexpr microseconds longest_nap{1000};
+// A machine thread that lost its processor past a change of the retrace bit
+// comes back to that change, not to the wall clock, so that a loop paced by
+// the retrace sees every retrace, one after the other, and the clock catches
+// up. Lateness beyond this (a machine stopped or suspended) is not made up.
+constexpr std::uint64_t longest_catch_up_us = 500'000;
 // A frame capture spins this long for the lock, then tries every so often.
 constexpr microseconds capture_spin{200};
 constexpr microseconds capture_retry{100};
@@ -132,10 +137,27 @@ void RealTimeHost::wait(Machine& machine, WaitRequest request) {
     machine.lock.lock();
 
     resumed_ = Clock::now();
-    machine.now_us = std::max(machine.now_us, elapsed_us(resumed_));
+    machine.now_us = std::max(machine.now_us, resume_time(machine, port_read));
     if (const int status = power_off_status_.load(); status >= 0) {
         throw PowerOff{status};
     }
+}
+
+// The machine time a wait ends at: the wall clock's, but for a port read
+// that comes back after the retrace bit changed, which ends at that change.
+std::uint64_t RealTimeHost::resume_time(const Machine& machine, bool port_read) {
+    const std::uint64_t wall = elapsed_us(resumed_);
+    behind_ = false;
+    if (!port_read || machine.now_us >= wall) {
+        return wall;
+    }
+    const std::uint64_t change =
+        machine.now_us + machine.vga.us_until_retrace_change(machine.now_us);
+    if (change >= wall || wall - change > longest_catch_up_us) {
+        return wall;
+    }
+    behind_ = true;
+    return change;
 }
 
 // A spin that goes on refresh after refresh is an effect paced by the
@@ -157,6 +179,9 @@ void RealTimeHost::count_spinning_frame(Clock::time_point now) {
 // Any other port such a loop reads changes with a key (which wakes it) or
 // within the millisecond (the AdLib timers, read a little late).
 RealTimeHost::Clock::duration RealTimeHost::spin_sleep(Machine& machine, Clock::time_point now) {
+    if (behind_) {
+        return {}; // catching up: the next change is due already
+    }
     const microseconds until_change(machine.vga.us_until_retrace_change(elapsed_us(now)));
     if (until_change < retrace_margin + shortest_nap) {
         return {};
@@ -237,8 +262,11 @@ RealTimeHost::Capture RealTimeHost::capture_frame(Machine& machine, VideoState& 
     }
     std::lock_guard hold(machine.lock, std::adopt_lock);
     // The machine is between two steps (or not running): its time is now, so
-    // the display latches show the frame of this moment.
-    machine.now_us = std::max(machine.now_us, elapsed_us());
+    // the display latches show the frame of this moment; a machine catching
+    // up on retraces it was late for is shown where it is.
+    if (!behind_) {
+        machine.now_us = std::max(machine.now_us, elapsed_us());
+    }
     frame = machine.vga.snapshot();
     const Crtc& written = machine.vga.crtc;
     const bool settled = frame.crtc.start_address == written.start_address &&

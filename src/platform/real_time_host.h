@@ -103,6 +103,7 @@ class RealTimeHost : public Host {
     void wait_for_key(Machine& machine);
     bool woken(Machine& machine);
     Clock::duration spin_sleep(Machine& machine, Clock::time_point now);
+    std::uint64_t resume_time(const Machine& machine, bool port_read);
     void count_spinning_frame(Clock::time_point now);
 
     const Clock::time_point start_;
@@ -111,7 +112,10 @@ class RealTimeHost : public Host {
     std::function<void(BellSource)> ring_; // set before the run; then read by the machine thread
     std::function<void()> step_listener_;  // set before the run; then called by the machine thread
     Clock::time_point resumed_; // when the machine last got the lock back; machine thread
-    int tight_polls_ = 0;       // port reads in a row with nothing between; machine thread
+    // The machine's clock was held back at a change of the retrace bit it was
+    // late for; under machine.lock.
+    bool behind_ = false;
+    int tight_polls_ = 0; // port reads in a row with nothing between; machine thread
     const std::uint64_t spinning_frames_before_naps_;
     std::uint64_t spun_frame_ = 0;  // the last refresh in which the program spun; machine thread
     std::uint64_t spun_frames_ = 0; // refreshes in a row (a frame's gap allowed) it spun in

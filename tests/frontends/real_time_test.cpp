@@ -366,9 +366,16 @@ TEST(RealTimeClock, AWaitingLoopThatReadsTheTimeWakesAtItsEveryStep) {
 
 std::size_t retraces_to_wait = 0;
 std::vector<double> cpu_at_retrace;
+// Every this many retraces the machine thread loses its processor for a
+// while, as on a busy machine (0: never).
+std::size_t stall_every = 0;
+constexpr milliseconds stall_length{45};
 
 void wait_for_retraces() {
     for (std::size_t i = 0; i < retraces_to_wait; ++i) {
+        if (stall_every != 0 && i % stall_every == stall_every / 2) {
+            std::this_thread::sleep_for(stall_length);
+        }
         while ((port_in(0x3DA) & 0x08) != 0) {
         }
         while ((port_in(0x3DA) & 0x08) == 0) {
@@ -449,6 +456,22 @@ TEST(RealTimeClock, RetraceWaitsFollowTheRefreshAndSeeEveryRetrace) {
     const auto frames_passed = static_cast<double>(retrace_frames.back() - retrace_frames.front());
     EXPECT_NEAR(ms_between(retrace_starts.front(), retrace_starts.back()),
                 frames_passed * 1000.0 / 70.086, 10.0);
+}
+
+// A machine thread that was off its processor for three refreshes comes
+// back to the retraces it slept through, one after the other, and the clock
+// catches up: 70 retraces, none missed, in the time of 70 refreshes.
+TEST(RealTimeClock, RetracesALateThreadSleptThroughStillCome) {
+    stall_every = 10;
+    RealTimeRun run;
+    const int missed = missed_retraces(run, 70);
+    stall_every = 0;
+    EXPECT_EQ(missed, 0);
+    EXPECT_EQ(retrace_frames.back() - retrace_frames.front(), 69u);
+    // Seven stalls of 45 ms each fit in the 70 refreshes' second: the last
+    // retrace comes on time, not 7 x 3 refreshes late.
+    EXPECT_NEAR(ms_between(retrace_starts.front(), retrace_starts.back()), 69 * 1000.0 / 70.086,
+                20.0);
 }
 
 TEST(RealTimeClock, ALongRetracePacedLoopSleepsBetweenRetraces) {

@@ -172,9 +172,12 @@ TEST(TerminalInput, TheEighthBitIsAltWhereTheTerminalSaysItSendsItSo) {
         }
         return out;
     };
-    EXPECT_EQ(events("\x1b[?1036;2$y"), (std::vector<std::string>{"press 18 18 00", "press 1F 1F 00"}));
-    EXPECT_EQ(events("\x1b[?1036;1$y"), (std::vector<std::string>{"press 00 00 8B", "press 00 00 A2"}));
-    EXPECT_EQ(events("\x1b[?1036;0$y"), (std::vector<std::string>{"press 00 00 8B", "press 00 00 A2"}));
+    EXPECT_EQ(events("\x1b[?1036;2$y"),
+              (std::vector<std::string>{"press 18 18 00", "press 1F 1F 00"}));
+    EXPECT_EQ(events("\x1b[?1036;1$y"),
+              (std::vector<std::string>{"press 00 00 8B", "press 00 00 A2"}));
+    EXPECT_EQ(events("\x1b[?1036;0$y"),
+              (std::vector<std::string>{"press 00 00 8B", "press 00 00 A2"}));
 }
 
 TEST(TerminalInput, ASequenceSplitBetweenReadsIsOneKey) {

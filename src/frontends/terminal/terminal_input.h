@@ -34,8 +34,8 @@ struct TerminalKey {
 
 // The answers to the start-up questions.
 struct TerminalReplies {
-    bool kitty_keyboard = false;    // it answered the keyboard-flags question
-    bool synchronized = false;      // mode 2026 is known to it
+    bool kitty_keyboard = false; // it answered the keyboard-flags question
+    bool synchronized = false;   // mode 2026 is known to it
     // Mode 1036 is known to it and stays reset: Alt still sets a
     // character's eighth bit.
     bool eight_bit_meta = false;
