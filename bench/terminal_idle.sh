@@ -2,7 +2,7 @@
 # Processor time of vorlane while it waits for a key in a terminal (a tmux
 # pane of 80x25): every thread of the process over 10 seconds, as a share of
 # one core (the goal: at most 0.5%), with the share of each busy thread, and
-# the bytes it wrote to the terminal meanwhile. Two waits are measured:
+# the bytes it wrote to the terminal meanwhile. Three runs are measured:
 #   setup menu   the issue's first run at its setup screen (its options menu)
 #   main menu    after Esc there and the intro: the main menu's wait loop,
 #                polling the keyboard and keeping the clock
@@ -65,3 +65,5 @@ measure() {
 "$issue_tool" build "$top/issue" "$work/issue" >/dev/null || exit 1
 measure "setup menu" 4
 measure "main menu" 4 Escape 16
+# The sine-dot saver (Alt+S on the main menu): its first ten seconds.
+measure "sine-dot saver" 4 Escape 16 M-s 0.5

@@ -21,14 +21,14 @@ constexpr microseconds key_poll_wait{1000};
 // spin).
 constexpr microseconds tight_run{20};
 constexpr int tight_polls_to_spin = 32;
-// Such a loop sleeps until this long before the retrace bit changes, at
-// most a millisecond at a time, and not at all when there would be less than
-// the shortest nap to sleep. The margin is wide: a thread that has slept may
-// wake late, or lose its processor soon after, on a busy or virtual machine,
-// and a retrace lasts only 64 us.
-constexpr microseconds retrace_margin{1000};
+// Such a loop sleeps until this long before the retrace bit changes, and
+// not at all when there would be less than the shortest nap to sleep. A
+// thread that wakes late (a busy or virtual machine) still sees the retrace
+// it slept through (see the catch-up below), so the margin only keeps the
+// picture's steps on time, and the nap may last up to a refresh.
+constexpr microseconds retrace_margin{300};
 constexpr microseconds shortest_nap{100};
-constexpr microseconds longest_nap{1000};
+constexpr microseconds longest_nap{15000};
 // A machine thread that lost its processor past a change of the retrace bit
 // comes back to that change, not to the wall clock, so that a loop paced by
 // the retrace sees every retrace, one after the other, and the clock catches

@@ -26,9 +26,10 @@ class RealTimeHost : public Host {
     using Clock = std::chrono::steady_clock;
 
     // Refreshes in a row in which the program spins on a port before such
-    // spins may sleep: ten seconds, longer than any effect that must show
-    // every step (the intro's scroll), shorter than a screen saver's night.
-    static constexpr std::uint64_t default_spinning_frames_before_naps = 701;
+    // spins may sleep: half a second, so that a short effect (a fade) spins
+    // as the DOS program did; a longer one (the intro's scroll, a screen
+    // saver) sleeps between retraces, and sees each of them all the same.
+    static constexpr std::uint64_t default_spinning_frames_before_naps = 35;
 
     explicit RealTimeHost(
         std::uint64_t spinning_frames_before_naps = default_spinning_frames_before_naps);

@@ -27,6 +27,12 @@ TEST(PictureLayout, WindowSizeAndTheScaleThatFits) {
     EXPECT_EQ(fitting_scale({2560, 1376}, false), 3);
     EXPECT_EQ(fitting_scale({1920, 1016}, true), 1);
     EXPECT_EQ(fitting_scale({3840, 2096}, true), 3);
+    // A scale asked for opens as asked while it fits, else as large as fits.
+    EXPECT_EQ(opening_scale(0, {1920, 1016}, false), 2);
+    EXPECT_EQ(opening_scale(1, {1920, 1016}, false), 1);
+    EXPECT_EQ(opening_scale(2, {1280, 960}, true), 1);
+    EXPECT_EQ(opening_scale(2, {1440, 1080}, true), 2);
+    EXPECT_EQ(opening_scale(5, {600, 300}, false), 1);
 }
 
 struct PlaceCase {

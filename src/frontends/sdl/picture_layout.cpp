@@ -33,6 +33,11 @@ int fitting_scale(PixelSize usable, bool aspect) {
     }
 }
 
+int opening_scale(int requested, PixelSize usable, bool aspect) {
+    const int fits = fitting_scale(usable, aspect);
+    return requested > 0 ? std::min(requested, fits) : fits;
+}
+
 PixelRect place_picture(PixelSize output, PixelSize picture, bool aspect) {
     if (output.width <= 0 || output.height <= 0 || picture.width <= 0 || picture.height <= 0) {
         return {};

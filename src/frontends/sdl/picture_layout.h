@@ -29,6 +29,11 @@ PixelSize window_size(int scale, bool aspect);
 // The largest scale (at least 1) whose window fits into `usable`.
 int fitting_scale(PixelSize usable, bool aspect);
 
+// The scale the window opens at: the one asked for (0: none), or the largest
+// that fits into `usable` when none was asked for or the one asked for would
+// reach off the screen.
+int opening_scale(int requested, PixelSize usable, bool aspect);
+
 // The picture's rectangle in the output, centred. Without `aspect` it is the
 // picture at the largest whole factor that fits (shrunk to fit, keeping its
 // shape, only when the output is smaller than the picture); with `aspect` the

@@ -94,16 +94,28 @@ class SdlSession {
 WindowHandle open_window(const WindowOptions& options) {
     SDL_Rect usable{0, 0, nominal_picture.width, nominal_picture.height};
     SDL_GetDisplayUsableBounds(0, &usable);
-    const int scale = options.scale > 0
-                          ? options.scale
-                          : fitting_scale({usable.w, usable.h - decoration_room}, options.aspect);
+    const int scale =
+        opening_scale(options.scale, {usable.w, usable.h - decoration_room}, options.aspect);
+    if (options.scale > scale) {
+        std::fprintf(stderr,
+                     "vorlane: a window at scale %d does not fit the screen's %dx%d; it opens "
+                     "at scale %d\n",
+                     options.scale, usable.w, usable.h, scale);
+    }
     const PixelSize size = window_size(scale, options.aspect);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    return WindowHandle(SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED,
+    WindowHandle window(SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED,
                                          SDL_WINDOWPOS_CENTERED, size.width, size.height, flags));
+    if (window) {
+        // Never smaller than the picture at scale 1: a whole-number scale
+        // always, every row of the text shown.
+        const PixelSize smallest = window_size(1, options.aspect);
+        SDL_SetWindowMinimumSize(window.get(), smallest.width, smallest.height);
+    }
+    return window;
 }
 
 Clock::duration refresh_period(SDL_Window* window) {

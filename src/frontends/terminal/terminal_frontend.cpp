@@ -50,6 +50,13 @@ constexpr auto idle_check = milliseconds(250);
 // for a key changes only its clock, whose seconds show as well a little
 // late.
 constexpr int quiet_frames_before_slowing = 4;
+// The graphics mode's picture (the sine-dot saver) changes in most cells at
+// every refresh: in half blocks it is written as often as this many bytes a
+// second allow (a frame of 6 KB four times a second in 24-bit colour, more
+// often in fewer colours), so that a terminal over a slow line keeps up
+// and the dots still move.
+constexpr double graphics_bytes_per_second = 26000;
+constexpr auto graphics_longest_period = milliseconds(500);
 constexpr auto quiet_period = milliseconds(100);
 constexpr std::size_t read_size = 4096;
 
@@ -133,16 +140,21 @@ class TerminalLoop {
             if (now >= next_frame) {
                 const bool changed = present(bell.exchange(false));
                 quiet_frames_ = changed ? 0 : quiet_frames_ + 1;
-                const auto period =
-                    quiet_frames_ >= quiet_frames_before_slowing ? quiet_period : frame_period;
+                const auto period = quiet_frames_ >= quiet_frames_before_slowing ? quiet_period
+                                    : graphics_                                  ? graphics_period()
+                                                                                 : frame_period;
                 next_frame = std::max(next_frame + period, now);
                 next_frame = std::max(next_frame, idle_until(now));
             }
-            if (look_soon_) {
+            // The machine moved on, or a key went to it: a look soon (the
+            // graphics picture only after a key, since it moves on at
+            // every refresh).
+            if (look_soon_ && (!graphics_ || key_given_)) {
                 next_frame = std::min(next_frame, now + frame_period);
-                look_soon_ = false;
                 quiet_frames_ = 0;
             }
+            look_soon_ = false;
+            key_given_ = false;
         }
     }
 
@@ -256,6 +268,7 @@ class TerminalLoop {
         }
         host_.key_arrived();
         look_soon_ = true;
+        key_given_ = true;
     }
 
     // While the picture shown is the machine's latest (it waits for a key,
@@ -272,8 +285,17 @@ class TerminalLoop {
 
     bool still() const { return have_shown_ && shown_settled_ && host_.steps() == shown_step_; }
 
+    // How long the graphics mode's picture just written holds the next back.
+    Clock::duration graphics_period() const {
+        const auto share =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                static_cast<double>(last_written_) / graphics_bytes_per_second));
+        return std::clamp<Clock::duration>(share, frame_period, graphics_longest_period);
+    }
+
     // Draws the latest picture; true when the terminal was written.
     bool present(bool bell) {
+        last_written_ = 0;
         if (session_.lost()) {
             return false;
         }
@@ -291,7 +313,8 @@ class TerminalLoop {
             return false;
         }
         dirty_ = false;
-        draw_terminal_picture(*shown_, columns_, rows_, frame_);
+        graphics_ = draw_terminal_picture(*shown_, columns_, rows_, frame_);
+        writer_.set_block_picture(graphics_);
         std::string bytes = writer_.update(frame_);
         if (bell) {
             bytes += '\a';
@@ -299,6 +322,7 @@ class TerminalLoop {
         if (bytes.empty()) {
             return false;
         }
+        last_written_ = bytes.size();
         session_.write(bytes);
         return true;
     }
@@ -318,7 +342,10 @@ class TerminalLoop {
     bool have_shown_ = false;
     std::uint64_t shown_step_ = 0;
     bool shown_settled_ = false;
-    bool dirty_ = true; // the terminal must be drawn even if the machine is still
+    bool dirty_ = true;            // the terminal must be drawn even if the machine is still
+    std::size_t last_written_ = 0; // bytes of the latest picture written
+    bool key_given_ = false;       // a key went to the machine since the last look
+    bool graphics_ = false;        // the picture last drawn is the graphics mode's
     bool look_soon_ = false;
     int quiet_frames_ = 0; // frames in a row that wrote nothing
     int columns_ = picture_columns;

@@ -142,7 +142,7 @@ std::string too_small_message(int columns, int rows) {
            "x" + std::to_string(rows);
 }
 
-void draw_terminal_picture(const VideoState& state, int columns, int rows, TerminalFrame& frame) {
+bool draw_terminal_picture(const VideoState& state, int columns, int rows, TerminalFrame& frame) {
     if (frame.columns != columns || frame.rows != rows) {
         frame = TerminalFrame(columns, rows);
     } else {
@@ -151,14 +151,15 @@ void draw_terminal_picture(const VideoState& state, int columns, int rows, Termi
     frame.cursor = TerminalCursor{};
     if (columns < picture_columns || rows < picture_rows) {
         message_frame(columns, rows, frame);
-        return;
+        return false;
     }
     const DisplayView view = decode_display(state);
     if (view.mode == DisplayMode::graphics) {
         graphics_frame(state, frame);
-    } else {
-        text_frame(state, view, frame);
+        return true;
     }
+    text_frame(state, view, frame);
+    return false;
 }
 
 } // namespace vorlane

@@ -23,7 +23,8 @@ inline constexpr int picture_rows = 25;
 
 // The picture of `state` (at its machine time) for a terminal of
 // `columns` x `rows`, into `frame` (resized as needed).
-void draw_terminal_picture(const VideoState& state, int columns, int rows, TerminalFrame& frame);
+// True when the picture is the graphics mode's.
+bool draw_terminal_picture(const VideoState& state, int columns, int rows, TerminalFrame& frame);
 
 // While the screen stays as it is: how long until the blinking shows a
 // blinking cell otherwise, the only change of a still picture (the

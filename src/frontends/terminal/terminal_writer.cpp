@@ -12,6 +12,14 @@ namespace vorlane {
 
 namespace {
 
+constexpr char32_t upper_half = U'\u2580';
+constexpr char32_t lower_half = U'\u2584';
+constexpr char32_t full_block = U'\u2588';
+
+} // namespace
+
+namespace {
+
 // Unchanged cells between two changed ones on a row that are written again
 // rather than jumped over: a jump costs about as many bytes.
 constexpr int rewrite_gap = 3;
@@ -238,6 +246,10 @@ void TerminalWriter::write_cells(std::string& out, int row, int first, int last)
     move_to(out, row, first);
     for (int column = first; column <= last; ++column) {
         const TerminalCell& cell = shown_.at(column, row);
+        if (block_picture_ && !cell.plain && (cell.glyph == U' ' || cell.glyph == upper_half)) {
+            write_block_cell(out, cell);
+            continue;
+        }
         set_colours(out, cell);
         append_utf8(out, cell.glyph);
     }
@@ -288,6 +300,67 @@ std::string TerminalWriter::colour_parameter(const Rgb& c, bool background) cons
     }
     }
     return p;
+}
+
+void TerminalWriter::write_block_cell(std::string& out, const TerminalCell& cell) {
+    struct Form {
+        char32_t glyph;
+        std::string foreground; // empty: any
+        std::string background;
+    };
+    const std::string top = colour_parameter(cell.foreground, false);
+    const std::string bottom = colour_parameter(cell.background, true);
+    std::array<Form, 2> forms;
+    if (cell.glyph == U' ') {
+        // All of it the background colour: a blank, or a full block drawn in it.
+        forms = {Form{U' ', {}, bottom},
+                 Form{full_block, colour_parameter(cell.background, false), {}}};
+    } else {
+        forms = {Form{upper_half, top, bottom},
+                 Form{lower_half, colour_parameter(cell.background, false),
+                      colour_parameter(cell.foreground, true)}};
+    }
+    const bool known = pen_plain_ == false;
+    const auto cost = [&](const Form& f) {
+        std::size_t bytes = 0;
+        if (!f.foreground.empty() && (!known || f.foreground != pen_foreground_)) {
+            bytes += f.foreground.size() + 3;
+        }
+        if (!f.background.empty() && (!known || f.background != pen_background_)) {
+            bytes += f.background.size() + 3;
+        }
+        return bytes;
+    };
+    const Form& form = cost(forms[1]) < cost(forms[0]) ? forms[1] : forms[0];
+    set_pen(out, form.foreground, form.background);
+    append_utf8(out, form.glyph);
+}
+
+void TerminalWriter::set_pen(std::string& out, const std::string& foreground,
+                             const std::string& background) {
+    const bool known = pen_plain_ == false;
+    // A colour not known to be set is set, wanted or not, so that the pen is known.
+    const std::string& fg = foreground.empty() && !known ? colour_parameter({}, false) : foreground;
+    const std::string& bg = background.empty() && !known ? colour_parameter({}, true) : background;
+    const bool new_foreground = !fg.empty() && (!known || fg != pen_foreground_);
+    const bool new_background = !bg.empty() && (!known || bg != pen_background_);
+    if (!new_foreground && !new_background) {
+        return;
+    }
+    out += "\x1b[";
+    if (new_foreground) {
+        out += fg;
+        pen_foreground_ = fg;
+    }
+    if (new_background) {
+        if (new_foreground) {
+            out += ';';
+        }
+        out += bg;
+        pen_background_ = bg;
+    }
+    out += 'm';
+    pen_plain_ = false;
 }
 
 void TerminalWriter::set_colours(std::string& out, const TerminalCell& cell) {

@@ -94,17 +94,28 @@ class TerminalWriter {
 
     ColourDepth depth() const { return depth_; }
     void set_synchronized(bool on) { synchronized_ = on; }
+    // The frames are pictures in blocks (the graphics mode in half blocks):
+    // a cell may be written in whichever of its equal forms needs the fewest
+    // colour changes (an upper half block as a lower one with the colours
+    // swapped, a blank as a full block in the foreground colour).
+    void set_block_picture(bool on) { block_picture_ = on; }
 
   private:
     TerminalCell as_shown(const TerminalCell& cell) const;
     void write_cells(std::string& out, int row, int first, int last);
     void move_to(std::string& out, int row, int column);
     void set_colours(std::string& out, const TerminalCell& cell);
+    // Sets the colours a glyph needs; an empty one is left as it is.
+    void set_pen(std::string& out, const std::string& foreground, const std::string& background);
+    // The cell as written: for a block picture, the form of it that costs
+    // the fewest bytes from the pen as it is.
+    void write_block_cell(std::string& out, const TerminalCell& cell);
     std::string colour_parameter(const Rgb& c, bool background) const;
     void write_cursor(std::string& out, const TerminalCursor& cursor);
 
     ColourDepth depth_;
     bool synchronized_;
+    bool block_picture_ = false;
     bool known_ = false;  // shown_ is what the terminal shows
     TerminalFrame shown_; // what the terminal shows, in the colours it can show
     // The terminal's drawing state after the last write; empty or -1: not known.
