@@ -117,7 +117,8 @@ if [ "${VORLANE_OUTPUTS_PRIVATE:-}" = 1 ] && mkdir small &&
     mount -t tmpfs -o size=64k vorlane-test small 2>/dev/null; then
     printf 'the old picture' >small/shot.png
     printf 'the old text' >small/page.txt
-    tool pack /dev/null small/vorlane.001 2>/dev/null
+    : >empty.txt
+    tool pack empty.txt small/vorlane.001 2>/dev/null
     cp small/vorlane.001 vorlane.001.before
     # Fill the rest of the file system.
     dd if=/dev/zero of=small/filler bs=4k 2>/dev/null
