@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/heap.h"
 #include "screen/primitives.h"
+#include "support/case_names.h"
 #include "support/menu_run.h"
 
 namespace vorlane {
@@ -114,7 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
     EveryKind, HelpPage,
     ::testing::Values(HelpCase{1, screen_index::main_menu_help, 25, 1, 80, 0x4E},
                       HelpCase{2, screen_index::reader_help, 0, 0, 0, 0},
-                      HelpCase{3, screen_index::main_menu_help, 24, 3, 24, 0x47}));
+                      HelpCase{3, screen_index::main_menu_help, 24, 3, 24, 0x47}),
+    [](const ::testing::TestParamInfo<HelpCase>& test_case) {
+        return "kind" + std::to_string(test_case.param.kind);
+    });
 
 } // namespace
 } // namespace vorlane

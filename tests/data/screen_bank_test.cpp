@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/screen_bank.h"
+#include "support/case_names.h"
 
 namespace vorlane {
 namespace {
@@ -66,7 +67,13 @@ TEST_P(BlankArea, IsBlank) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, BlankArea, ::testing::ValuesIn(BlankAreas));
+INSTANTIATE_TEST_SUITE_P(Screens, BlankArea, ::testing::ValuesIn(BlankAreas),
+                         [](const ::testing::TestParamInfo<Area>& test_case) {
+                             return test_names::case_name(
+                                 {"screen" + std::to_string(test_case.param.screen),
+                                  std::string_view(test_case.param.what).substr(0, 40),
+                                  std::to_string(test_case.index)});
+                         });
 
 // The picture outside the written areas is art, not an empty screen: at
 // least this share of those cells is drawn.
@@ -134,7 +141,12 @@ TEST_P(PictureText, IsOnTheScreen) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, PictureText, ::testing::ValuesIn(PictureTexts));
+INSTANTIATE_TEST_SUITE_P(Screens, PictureText, ::testing::ValuesIn(PictureTexts),
+                         [](const ::testing::TestParamInfo<Words>& test_case) {
+                             return "screen" + std::to_string(test_case.param.screen) + "_rows" +
+                                    std::to_string(test_case.param.first_row) + "_" +
+                                    std::to_string(test_case.index);
+                         });
 
 // The reader's frame: the logo at the left of rows 1-6 and rule lines of
 // line characters on rows 1, 6 (up to the indicator) and 24.

@@ -9,6 +9,7 @@
 
 #include "data/menu_entries.h"
 #include "data/screen_bank.h"
+#include "support/case_names.h"
 #include "support/menu_run.h"
 
 namespace vorlane {
@@ -168,7 +169,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WrapCase{Articles, {"Up"}, 12}, WrapCase{Articles, {"Up", "Down"}, 1},
                       WrapCase{Reviews, {"Up"}, 11}, WrapCase{Reviews, {"Up", "Down"}, 1},
                       WrapCase{Reviews, {"Down", "Down", "Up"}, 2},
-                      WrapCase{Articles, {"P", "Down", "H"}, 2}, WrapCase{Reviews, {"P"}, 1}));
+                      WrapCase{Articles, {"P", "Down", "H"}, 2}, WrapCase{Reviews, {"P"}, 1}),
+    [](const ::testing::TestParamInfo<WrapCase>& test_case) {
+        std::string name = mode_name(test_case.param.mode);
+        for (const char* key : test_case.param.keys) {
+            name += "_" + test_names::case_name(key);
+        }
+        return name;
+    });
 
 class ListHelp : public ::testing::TestWithParam<std::tuple<ListMode, const char*>> {};
 
@@ -202,7 +210,11 @@ TEST_P(ListHelp, ShowsTheMainMenuPageAndGivesTheListBack) {
 
 INSTANTIATE_TEST_SUITE_P(BothLists, ListHelp,
                          ::testing::Combine(::testing::Values(Articles, Reviews),
-                                            ::testing::Values("F1", ";")));
+                                            ::testing::Values("F1", ";")),
+                         [](const auto& test_case) {
+                             return mode_name(std::get<0>(test_case.param)) + "_" +
+                                    test_names::case_name(std::get<1>(test_case.param));
+                         });
 
 struct ListQuickHelpCase {
     ListMode mode;
@@ -238,7 +250,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ListQuickHelpCase{Articles, "Alt+O", "options menu open"},
                       ListQuickHelpCase{Reviews, "Alt+S", "saver sine-dot start"},
                       ListQuickHelpCase{Articles, "Esc", ""}, ListQuickHelpCase{Reviews, "F1", ""},
-                      ListQuickHelpCase{Articles, "F4", ""}));
+                      ListQuickHelpCase{Articles, "F4", ""}),
+    [](const ::testing::TestParamInfo<ListQuickHelpCase>& test_case) {
+        return mode_name(test_case.param.mode) + "_" + test_names::case_name(test_case.param.close);
+    });
 
 // The clock runs on row 24 in the articles and on row 25 in the reviews;
 // after the options with the clock off its place is blank.

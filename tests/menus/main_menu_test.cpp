@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/screen_bank.h"
+#include "support/case_names.h"
 #include "support/menu_run.h"
 
 namespace vorlane {
@@ -114,7 +115,12 @@ INSTANTIATE_TEST_SUITE_P(Walks, MainMenuBar,
                          ::testing::Values(BarWalk{"Down", {3, 5, 6, 7, 9, 10, 12, 1}},
                                            BarWalk{"Up", {12, 10, 9, 7, 6, 5, 3, 1}},
                                            BarWalk{"P", {1, 1}}, BarWalk{"H", {1}},
-                                           BarWalk{"Left", {1}}));
+                                           BarWalk{"Left", {1}}),
+                         [](const ::testing::TestParamInfo<BarWalk>& test_case) {
+                             return test_names::case_name(
+                                 {test_case.param.key,
+                                  std::to_string(test_case.param.slots.size())});
+                         });
 
 struct EntryCase {
     const char* name;
@@ -232,7 +238,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Second codes 118 ("v"), 100 ("d"), 101 ("e") and 119 ("w").
         HiddenWordCase{"Ctrl+PgDn e l k o", "", 0, 0},
         HiddenWordCase{"Ctrl+F7 e w m e d", "", 0, 0}, HiddenWordCase{"v Ctrl+F8 l k o", "", 0, 0},
-        HiddenWordCase{"d e Ctrl+Home m e d", "", 0, 0}));
+        HiddenWordCase{"d e Ctrl+Home m e d", "", 0, 0}),
+    [](const ::testing::TestParamInfo<HiddenWordCase>& test_case) {
+        std::string word(test_case.param.keys);
+        std::erase(word, ' ');
+        return test_names::case_name({word, test_case.param.then, std::to_string(test_case.index)});
+    });
 
 struct QuickHelpCase {
     const char* open;
@@ -277,7 +288,10 @@ INSTANTIATE_TEST_SUITE_P(
                       QuickHelpCase{"`", "Alt+O", "options menu open", false},
                       QuickHelpCase{"~", "Alt+S", "saver sine-dot start", false},
                       QuickHelpCase{"~", "F3", "", false}, QuickHelpCase{"`", "F4", "", false},
-                      QuickHelpCase{"~", "~", "", false}, QuickHelpCase{"`", "`", "", false}));
+                      QuickHelpCase{"~", "~", "", false}, QuickHelpCase{"`", "`", "", false}),
+    [](const ::testing::TestParamInfo<QuickHelpCase>& test_case) {
+        return test_names::case_name({test_case.param.open, "then", test_case.param.close});
+    });
 
 // F2 then F1 in the quick help: the help page waits for the next key press,
 // which the page then drops; another key closes it and the menu comes back
@@ -357,7 +371,14 @@ INSTANTIATE_TEST_SUITE_P(
                       GroupsPageCase{{"`", "F1"}, "", false, ""},
                       GroupsPageCase{{"~", "Alt+O"}, "options menu open", false, "Esc"},
                       GroupsPageCase{{"Alt+S"}, "saver sine-dot start", false, "Space"},
-                      GroupsPageCase{{"Up", "Enter", "Right"}, "", false, ""}));
+                      GroupsPageCase{{"Up", "Enter", "Right"}, "", false, ""}),
+    [](const ::testing::TestParamInfo<GroupsPageCase>& test_case) {
+        std::string name;
+        for (const char* key : test_case.param.keys) {
+            name += test_names::case_name(key) + "_";
+        }
+        return name + std::to_string(test_case.index);
+    });
 
 } // namespace
 } // namespace vorlane

@@ -3,10 +3,13 @@
 // back, and the caller's screen, colours and heap as they were.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "menus/menus.h"
 #include "platform/console.h"
 #include "platform/heap.h"
 #include "screen/primitives.h"
+#include "support/case_names.h"
 #include "support/menu_run.h"
 
 namespace vorlane {
@@ -101,15 +104,19 @@ TEST_P(QuickHelpCloses, HandsBackItsKeyAndLeavesTheScreenAsItWas) {
     EXPECT_FALSE(observed.key_left);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryClosingKey, QuickHelpCloses,
-                         ::testing::Values(ClosingCase{"F1", 59, 0x07}, ClosingCase{"F3", 61, 0x07},
-                                           ClosingCase{"F4", 62, 0x07},
-                                           ClosingCase{"Alt+O", 24, 0x07},
-                                           ClosingCase{"Alt+S", 31, 0x07},
-                                           ClosingCase{"Esc", 0, 0x07}, ClosingCase{"`", 96, 0x07},
-                                           ClosingCase{"~", 126, 0x07}, ClosingCase{";", 59, 0x07},
-                                           ClosingCase{"Ctrl+X", 24, 0x07},
-                                           ClosingCase{"Esc", 0, 0x1E}));
+INSTANTIATE_TEST_SUITE_P(
+    EveryClosingKey, QuickHelpCloses,
+    ::testing::Values(ClosingCase{"F1", 59, 0x07}, ClosingCase{"F3", 61, 0x07},
+                      ClosingCase{"F4", 62, 0x07}, ClosingCase{"Alt+O", 24, 0x07},
+                      ClosingCase{"Alt+S", 31, 0x07}, ClosingCase{"Esc", 0, 0x07},
+                      ClosingCase{"`", 96, 0x07}, ClosingCase{"~", 126, 0x07},
+                      ClosingCase{";", 59, 0x07}, ClosingCase{"Ctrl+X", 24, 0x07},
+                      ClosingCase{"Esc", 0, 0x1E}),
+    [](const ::testing::TestParamInfo<ClosingCase>& test_case) {
+        char attribute[8];
+        std::snprintf(attribute, sizeof attribute, "%02X", test_case.param.caller_attribute);
+        return test_names::case_name({test_case.param.key, "on", attribute});
+    });
 
 TextScreen status_after_both;
 TextScreen status_after_other_mode;

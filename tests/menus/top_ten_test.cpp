@@ -8,6 +8,7 @@
 
 #include "data/menu_entries.h"
 #include "data/screen_bank.h"
+#include "support/case_names.h"
 #include "support/menu_run.h"
 
 namespace vorlane {
@@ -77,12 +78,19 @@ TEST_P(TopTenBar, SkipsTheGapRowAndWraps) {
     EXPECT_EQ(testing::attribute_at(bar, 75, row) & 0x70, 0x00);
 }
 
-INSTANTIATE_TEST_SUITE_P(Walks, TopTenBar,
-                         ::testing::Values(BarCase{{{"Down", 9}}, 10}, BarCase{{{"Down", 10}}, 12},
-                                           BarCase{{{"Down", 10}, {"Up", 1}}, 10},
-                                           BarCase{{{"Down", 11}}, 1}, BarCase{{{"Up", 1}}, 12},
-                                           BarCase{{{"Up", 2}}, 10},
-                                           BarCase{{{"P", 1}, {"H", 1}, {"Down", 1}}, 2}));
+INSTANTIATE_TEST_SUITE_P(
+    Walks, TopTenBar,
+    ::testing::Values(BarCase{{{"Down", 9}}, 10}, BarCase{{{"Down", 10}}, 12},
+                      BarCase{{{"Down", 10}, {"Up", 1}}, 10}, BarCase{{{"Down", 11}}, 1},
+                      BarCase{{{"Up", 1}}, 12}, BarCase{{{"Up", 2}}, 10},
+                      BarCase{{{"P", 1}, {"H", 1}, {"Down", 1}}, 2}),
+    [](const ::testing::TestParamInfo<BarCase>& test_case) {
+        std::string name;
+        for (const auto& [key, times] : test_case.param.presses) {
+            name += test_names::case_name({name.empty() ? "" : "then", key, std::to_string(times)});
+        }
+        return name;
+    });
 
 // The menu as it opens: the background with every entry at column 3 of
 // rows 8 to 19 and the bar on letter 1.
@@ -140,7 +148,10 @@ TEST_P(TopTenOpens, EveryLetterAndTheSummaryComeBackOnTheSameEntry) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AnimationOnAndOff, TopTenOpens, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(AnimationOnAndOff, TopTenOpens, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& test_case) {
+                             return std::string(test_case.param ? "animated" : "plain");
+                         });
 
 // F1, the quick-help keys, Alt+O and Alt+S do nothing here, and the screen
 // saver does not start however long the menu waits; after the menu is left,

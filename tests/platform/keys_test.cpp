@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/keys.h"
+#include "support/case_names.h"
 
 namespace vorlane {
 namespace {
@@ -26,6 +27,10 @@ TEST_P(KeyTable, NameGivesTheKeyAsTheBiosDeliveredIt) {
     EXPECT_EQ((key->buffer_scan << 8) | key->character, c.buffer_word) << c.name;
 }
 
+std::string key_case_name(const ::testing::TestParamInfo<KeyCase>& test_case) {
+    return test_names::case_name(test_case.param.name);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     ExtendedKeys, KeyTable,
     ::testing::Values(KeyCase{"Up", 0x48, 0x4800}, KeyCase{"Down", 0x50, 0x5000},
@@ -35,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"Ins", 0x52, 0x5200}, KeyCase{"Del", 0x53, 0x5300},
                       KeyCase{"F1", 0x3B, 0x3B00}, KeyCase{"F2", 0x3C, 0x3C00},
                       KeyCase{"F10", 0x44, 0x4400}, KeyCase{"F11", 0x57, 0x8500},
-                      KeyCase{"F12", 0x58, 0x8600}));
+                      KeyCase{"F12", 0x58, 0x8600}),
+    key_case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     NamedKeys, KeyTable,
@@ -44,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"Space", 0x39, 0x3920},
                       // Named keys in any letter case.
                       KeyCase{"pgdn", 0x51, 0x5100}, KeyCase{"ENTER", 0x1C, 0x1C0D},
-                      KeyCase{"f5", 0x3F, 0x3F00}));
+                      KeyCase{"f5", 0x3F, 0x3F00}),
+    key_case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Combinations, KeyTable,
@@ -53,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"alt+o", 0x18, 0x1800}, KeyCase{"Alt+1", 0x02, 0x7800},
                       KeyCase{"Alt+9", 0x0A, 0x8000}, KeyCase{"Alt+0", 0x0B, 0x8100},
                       KeyCase{"Ctrl+A", 0x1E, 0x1E01}, KeyCase{"Ctrl+X", 0x2D, 0x2D18},
-                      KeyCase{"Ctrl+Z", 0x2C, 0x2C1A}, KeyCase{"ctrl+x", 0x2D, 0x2D18}));
+                      KeyCase{"Ctrl+Z", 0x2C, 0x2C1A}, KeyCase{"ctrl+x", 0x2D, 0x2D18}),
+    key_case_name);
 
 // The rest of the BIOS key table: Shift, Ctrl and Alt with the function,
 // editing and control keys, the numeric pad, and the typing area's keys
@@ -87,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"Ctrl+]", 0x1B, 0x1B1D}, KeyCase{"Ctrl+\\", 0x2B, 0x2B1C},
                       KeyCase{"Alt+-", 0x0C, 0x8200}, KeyCase{"Alt+=", 0x0D, 0x8300},
                       KeyCase{"Alt+;", 0x27, 0x2700}, KeyCase{"Alt+`", 0x29, 0x2900},
-                      KeyCase{"Alt+/", 0x35, 0x3500}, KeyCase{"Alt+2", 0x03, 0x7900}));
+                      KeyCase{"Alt+/", 0x35, 0x3500}, KeyCase{"Alt+2", 0x03, 0x7900}),
+    key_case_name);
 
 INSTANTIATE_TEST_SUITE_P(Characters, KeyTable,
                          ::testing::Values(KeyCase{"a", 0x1E, 0x1E61}, KeyCase{"A", 0x1E, 0x1E41},
@@ -102,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(Characters, KeyTable,
                                            KeyCase{"[", 0x1A, 0x1A5B}, KeyCase{"}", 0x1B, 0x1B7D},
                                            KeyCase{"/", 0x35, 0x352F}, KeyCase{"?", 0x35, 0x353F},
                                            KeyCase{",", 0x33, 0x332C}, KeyCase{">", 0x34, 0x343E},
-                                           KeyCase{" ", 0x39, 0x3920}));
+                                           KeyCase{" ", 0x39, 0x3920}),
+                         key_case_name);
 
 TEST(KeyTable, UnknownNamesGiveNothing) {
     for (const std::string_view name :

@@ -1,4 +1,5 @@
 #include "platform/opl2.h"
+#include "support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,11 @@ TEST_P(Opl2TickCadence, FiftyTicksInEverySecondOfSound) {
 INSTANTIATE_TEST_SUITE_P(Rates, Opl2TickCadence,
                          testing::Values(TickCase{48000, 512}, TickCase{44100, 1},
                                          TickCase{49716, 333}, TickCase{22050, 4096},
-                                         TickCase{49716, 1}));
+                                         TickCase{49716, 1}),
+                         [](const ::testing::TestParamInfo<TickCase>& test_case) {
+                             return std::to_string(test_case.param.rate) + "Hz_in_pieces_of_" +
+                                    std::to_string(test_case.param.piece);
+                         });
 
 TEST(Opl2Ticks, TicksAreEvenlySpacedWithTheFractionCarried) {
     // 49716 / 50 = 994.32 frames: periods of 994 and 995 that add up to the rate.
@@ -188,7 +193,10 @@ TEST_P(Opl2Pitch, ANoteSoundsAtItsPitch) {
     EXPECT_GT(loudest, 2000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, Opl2Pitch, testing::Values(48000, 44100, 22050));
+INSTANTIATE_TEST_SUITE_P(Rates, Opl2Pitch, testing::Values(48000, 44100, 22050),
+                         [](const ::testing::TestParamInfo<int>& test_case) {
+                             return std::to_string(test_case.param) + "Hz";
+                         });
 
 TEST(Opl2Sound, ReleasedNoteFallsSilentAndTheNextOneSoundsAtOnce) {
     Opl2 chip(48000);

@@ -5,6 +5,7 @@
 
 #include "platform/pc.h"
 #include "startup/error_report.h"
+#include "support/case_names.h"
 #include "support/magazine_run.h"
 
 namespace vorlane {
@@ -51,7 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ReportCase{2, "[vuzaz ezozari] error: file not found"},
                       ReportCase{101, "[vuzaz ezozari] error: disk write error"},
                       ReportCase{203, "[vuzaz ezozari] error: heap overflow error"},
-                      ReportCase{1, "[vuzaz ezozari] error:"}));
+                      ReportCase{1, "[vuzaz ezozari] error:"}),
+    [](const ::testing::TestParamInfo<ReportCase>& test_case) {
+        return "code" + std::to_string(test_case.param.code);
+    });
 
 TEST(ErrorReport, ColoursTheHeaderAndTheAddress) {
     ScratchDir dir;
