@@ -2,6 +2,9 @@
 // the video BIOS and the magazine program them.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,10 +36,23 @@ struct ViewCase {
 
 class DecodedView : public testing::TestWithParam<ViewCase> {};
 
+// What a decoded view holds, for the message of a case that fails.
+std::string describe(const DisplayView& v) {
+    std::ostringstream out;
+    out << (v.mode == DisplayMode::text ? "text" : "graphics") << " " << v.width << "x" << v.height
+        << ", cells " << v.cell_width << "x" << v.cell_height << ", stride " << v.row_stride
+        << ", start " << v.display_start << ", preset row scan " << v.preset_row_scan << ", rows "
+        << v.rows_shown << ", line graphics " << v.line_graphics << ", blink enabled "
+        << v.blink_enabled << ", blinking cells " << v.blinking_cells << ", lit " << v.blink_lit
+        << ", font " << (v.font ? std::to_string(*v.font) : "unknown");
+    return out.str();
+}
+
 TEST_P(DecodedView, ShowsWhatTheRegistersSay) {
     auto state = mode_03h();
     GetParam().change(*state);
-    EXPECT_TRUE(GetParam().holds(decode_display(*state)));
+    const DisplayView view = decode_display(*state);
+    EXPECT_TRUE(GetParam().holds(view)) << "the view decoded: " << describe(view);
 }
 
 void put(VideoState& s, std::size_t cell, std::uint8_t character, std::uint8_t attribute) {

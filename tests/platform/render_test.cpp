@@ -9,6 +9,8 @@
 // NAME.actual.png.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -468,6 +470,7 @@ TEST(RenderPng, WritesAndReadsBackEveryChannel) {
     EXPECT_FALSE(read_png(::testing::TempDir() + "no_such_file.png", back));
     image.pixels.pop_back();
     EXPECT_FALSE(write_png(path, image)) << "pixel count does not match the size";
+    std::remove(path.c_str());
 }
 
 } // namespace
