@@ -232,6 +232,24 @@ TEST_F(PreviewTest, AKilledPreviewTakesTheMagazineWithItAndItsFolderGoesNextTime
     EXPECT_EQ(left_over(), std::vector<std::string>{"vorlane-preview-foreign"});
 }
 
+// Sections without a gallery yet: the top ten opens its first piece from
+// the installed issue's gallery, and the preview says so.
+TEST_F(PreviewTest, WithoutAGalleryTheInstalledOneIsShown) {
+    fs::remove_all(dir_ / "issue" / "gallery");
+    const std::string keys = "wait 15000\nkey Down\nwait 300\nkey Down\nwait 300\nkey Down\n"
+                             "wait 300\nkey Down\nwait 300\nkey Enter\nwait 3000\nkey Enter\n"
+                             "wait 3000\ntext " +
+                             (dir_ / "piece.txt").string() + "\n";
+    std::string said;
+    EXPECT_EQ(run_issue_tool(preview(keys), &said), 124) << said;
+    EXPECT_NE(said.find("the top ten shows the gallery of"), std::string::npos) << said;
+    const auto page = testing::read_text_dump(dir_ / "piece.txt");
+    ASSERT_EQ(page.size(), 25u) << said;
+    for (const std::string& line : page) {
+        EXPECT_EQ(line.find("can't be found"), std::string::npos) << line;
+    }
+}
+
 // An issue folder whose name begins with a dash, after "--".
 TEST_F(PreviewTest, AFolderNamedLikeAnOption) {
     fs::rename(dir_ / "issue", dir_ / "-x");

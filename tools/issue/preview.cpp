@@ -16,6 +16,7 @@
 
 #include "common/settings.h"
 #include "formats/issue_files.h"
+#include "frontends/headless/magazine_folder.h"
 #include "settings/settings_file.h"
 #include "stop_signals.h"
 
@@ -204,6 +205,26 @@ std::optional<std::vector<std::uint8_t>> preview_settings(const fs::path& issue_
     return text;
 }
 
+// An issue folder without its ten gallery pieces is previewed with the
+// installed issue's gallery, so that the top ten can be opened; without an
+// installed one the preview says, before the magazine starts, that the
+// pieces cannot be shown. False when the copy fails.
+bool borrow_gallery(const fs::path& folder, const fs::path& vorlane, const ToolFiles& files) {
+    const auto installed = installed_issue_folder(vorlane);
+    const fs::path gallery =
+        installed ? *installed / vorlane::gallery_file_name : fs::path(vorlane::gallery_file_name);
+    std::error_code ec;
+    if (!installed || !fs::is_regular_file(gallery, ec)) {
+        std::fprintf(stderr, "vorlane-issue: no gallery to preview, and no installed one to "
+                             "borrow: the top ten's pieces will not open\n");
+        return true;
+    }
+    std::fprintf(stderr, "vorlane-issue: the top ten shows the gallery of %s\n",
+                 installed->c_str());
+    const auto bytes = files.read(gallery);
+    return bytes && files.write(folder / vorlane::gallery_file_name, *bytes);
+}
+
 } // namespace
 
 PreviewCommand::PreviewCommand(CLI::App& app) {
@@ -217,8 +238,10 @@ PreviewCommand::PreviewCommand(CLI::App& app) {
         "starts there with the issue folder's vorlane.ini when it has one, else with the\n"
         "default settings; it opens a window when there is a display, and takes the options\n"
         "after -- (not --dir: the folder is the preview's). A script's file names are taken\n"
-        "from the folder the preview was started in.\n"
-        "Exit status: vorlane's; 1 when the sources have problems (the magazine does not start).\n"
+        "from the folder the preview was started in. A folder without the ten gallery pieces\n"
+        "is shown with the installed issue's gallery (a line says so).\n"
+        "Exit status: vorlane's; 1 when the sources have problems (the magazine does not start),\n"
+        "2 for --dir among the options.\n"
         "Example: vorlane-issue preview issue -- --display headless --script keys.txt");
 }
 
@@ -284,6 +307,10 @@ int PreviewCommand::preview(const CheckSources& check, const ToolFiles& files) c
     }
     if (built != 0) {
         return built;
+    }
+    if (!fs::exists(folder.path() / vorlane::gallery_file_name) &&
+        !borrow_gallery(folder.path(), vorlane, files)) {
+        return failed_status;
     }
     const auto settings_text = preview_settings(issue_dir, files);
     if (!settings_text ||
