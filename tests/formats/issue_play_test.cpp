@@ -322,6 +322,13 @@ TEST(IssuePlay, PlaysOnTheSoundDeviceOrSaysThereIsNone) {
     EXPECT_GT(testing::dbfs(testing::rms(samples)), -40.0);
     EXPECT_EQ(without, 1);
     EXPECT_NE(said.find("no sound device to play on"), std::string::npos) << said;
+    // With the sound library choosing its driver, whether or not it finds a
+    // device, the tool's own lines are all that is said (no library noise).
+    run_issue_tool("play song:3 --seconds 0.5 </dev/null", &said);
+    std::istringstream lines(said);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(line.rfind("vorlane-issue: ", 0), 0u) << said;
+    }
 }
 
 struct SongRow {

@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "frontends/headless/wav.h"
+#include "frontends/sdl/audio_device.h"
 #include "platform/opl2.h"
 #include "platform/rad_reader.h"
 #include "stop_signals.h"
@@ -191,6 +193,14 @@ class AudioDevice {
     bool open(Opl2& chip) {
         std::string problem;
         sdl_ = load_sdl_audio(problem);
+        // The sound library's own complaints while it looks for a device
+        // (ALSA's, without a sound card) are kept from the terminal; the
+        // tool says in one line what came of it. A driver asked for by
+        // name speaks as it likes.
+        std::optional<QuietStderr> quiet;
+        if (std::getenv("SDL_AUDIODRIVER") == nullptr) {
+            quiet.emplace();
+        }
         if (sdl_) {
             // The stop signals are this program's to catch, not SDL's.
             sdl_->set_hint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -207,6 +217,7 @@ class AudioDevice {
             SDL_AudioSpec have{};
             device_ = sdl_->open_device(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
         }
+        quiet.reset();
         if (device_ == 0) {
             std::fprintf(stderr,
                          "vorlane-issue: no sound device to play on (%s); --wav FILE writes the "
