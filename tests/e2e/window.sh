@@ -45,7 +45,7 @@ export SDL_AUDIODRIVER=dummy
 # Under the address sanitizer: the system's D-Bus library and GL driver,
 # which SDL's video starts, keep memory until the end; those are not
 # vorlane's leaks. The full stacks let the suppressions see their libraries.
-export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:fast_unwind_on_malloc=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 for tool in xdotool import convert compare identify; do
     if ! command -v "$tool" >/dev/null 2>&1; then

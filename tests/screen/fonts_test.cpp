@@ -66,7 +66,7 @@ TEST_F(Fonts, LoadFontHandsTheBiosTheEntryItself) {
 }
 
 TEST_F(Fonts, LoadFontLeavesTheScreenAndCellsAlone) {
-    testing::fill_display(m, testing::marked_screen());
+    testing::fill_display(m, testing::column_row_screen());
     set_8_dot_mode();
     load_font(3);
     EXPECT_EQ(testing::char_at(m, 9, 9), 0x20 + 9);

@@ -22,7 +22,7 @@ using testing::attr_at;
 using testing::cell_equals;
 using testing::char_at;
 using testing::fill_display;
-using testing::marked_screen;
+using testing::column_row_screen;
 using testing::plain_screen;
 using testing::WatchingHost;
 
@@ -66,7 +66,7 @@ Steps pairs_from(int first_left, int step) {
 
 class Reveal : public Primitives {
   protected:
-    // Runs a transition from marked_screen() over plain_screen() and keeps,
+    // Runs a transition from column_row_screen() over plain_screen() and keeps,
     // at each wait, the columns that have newly come to equal the source.
     void run(const std::function<void(const TextScreen&)>& transition, int first_row,
              int last_row) {
@@ -124,7 +124,7 @@ class Reveal : public Primitives {
         return order;
     }
 
-    TextScreen source = marked_screen();
+    TextScreen source = column_row_screen();
     Steps steps;
     std::vector<WaitRequest> waits;
     std::uint64_t start_us = 0;
@@ -397,7 +397,7 @@ TEST_F(Primitives, SetBlinkingSwitchesAttributeBit7) {
 }
 
 TEST_F(Primitives, ResetTextModeClearsAndBringsBackTheStandardFontAndCells) {
-    fill_display(m, marked_screen());
+    fill_display(m, column_row_screen());
     load_font(2);
     set_8_dot_mode();
     reset_text_mode();
@@ -425,7 +425,7 @@ TEST_F(Primitives, WaitVerticalRetraceReturnsAtTheStartOfTheNextRetrace) {
 // ---- cells ----
 
 TEST_F(Primitives, SetCellAttributeKeepsTheCharacterAndIgnoresCellsOffTheScreen) {
-    fill_display(m, marked_screen());
+    fill_display(m, column_row_screen());
     const std::pair<int, int> on[] = {{1, 1}, {80, 25}, {40, 13}};
     for (const auto& [column, row] : on) {
         set_cell_attribute(column, row, 0xCE);
@@ -441,7 +441,7 @@ TEST_F(Primitives, SetCellAttributeKeepsTheCharacterAndIgnoresCellsOffTheScreen)
 }
 
 TEST_F(Primitives, DisplayCopiesAreTheCellsAtB800) {
-    const TextScreen screen = marked_screen();
+    const TextScreen screen = column_row_screen();
     write_display(screen);
     EXPECT_EQ(peek8(text_segment, static_cast<std::uint16_t>(cell_offset(7, 3))), 0x20 + 7);
     EXPECT_EQ(peek8(text_segment, static_cast<std::uint16_t>(cell_offset(7, 3) + 1)), 0x40 + 3);

@@ -65,7 +65,7 @@ inline std::uint8_t attr_at(Machine& m, int column, int row) {
 
 // A screen whose every cell tells its column (character) and row
 // (attribute), so a swapped column or row shows.
-inline TextScreen marked_screen() {
+inline TextScreen column_row_screen() {
     TextScreen s{};
     for (int row = 1; row <= screen_rows; ++row) {
         for (int column = 1; column <= screen_columns; ++column) {
@@ -76,7 +76,7 @@ inline TextScreen marked_screen() {
     return s;
 }
 
-// A screen of one character and attribute everywhere, unlike marked_screen.
+// A screen of one character and attribute everywhere, unlike column_row_screen.
 inline TextScreen plain_screen(std::uint8_t character = 0xB1, std::uint8_t attribute = 0x07) {
     TextScreen s{};
     for (std::size_t i = 0; i < s.size(); i += 2) {
