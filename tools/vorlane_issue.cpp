@@ -10,6 +10,7 @@
 //   vorlane-issue build ISSUE_DIR OUT_DIR            assemble + pack (+ gallery) -> OUT_DIR
 //   vorlane-issue play, songs, export                the music (issue/music_commands.h)
 //   vorlane-issue preview ISSUE_DIR [-- OPTIONS]     build, start vorlane (issue/preview.h)
+//   vorlane-issue sources ISSUE_DIR OUT_DIR          the built files -> sources (issue/sources.h)
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -39,6 +40,7 @@
 #include "formats/issue_text.h"
 #include "issue/music_commands.h"
 #include "issue/preview.h"
+#include "issue/sources.h"
 #include "platform/output_file.h"
 #include "platform/render/png.h"
 
@@ -422,13 +424,13 @@ std::vector<std::string> gallery_pieces(const fs::path& issue_dir) {
     return pieces;
 }
 
-// The gallery of an issue folder as build makes it: the problems of its
-// pieces once all ten are there (with fewer, the issue is built without it).
+// The gallery of an issue folder as build makes it: when the folder has a
+// gallery/, its ten pieces (a folder without one is built without it).
 std::vector<vorlane::IssueProblem> check_gallery(const fs::path& dir) {
     std::vector<vorlane::IssueProblem> problems;
-    const auto pieces = gallery_pieces(dir);
-    if (pieces.size() >= vorlane::GalleryRows.size()) {
-        gallery_bytes(pieces, false, false, problems, dir);
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(dir / "gallery", ec))) {
+        gallery_bytes(gallery_pieces(dir), false, false, problems, dir);
     }
     return problems;
 }
@@ -493,38 +495,38 @@ int check(const fs::path& dir) {
     return problems.empty() ? 0 : 1;
 }
 
-// An issue folder's sources -> OUT_DIR/vorlane.001, and vorlane.002 once the
-// gallery has its ten pieces. What the magazine cannot show (a section over
+// An issue folder's sources -> OUT_DIR/vorlane.001, and vorlane.002 when it
+// has a gallery/ (of ten pieces). What the magazine cannot show (a section over
 // 150 lines, a line wider than the screen, a piece of the wrong height) is
 // refused as check reports it, before anything is written.
 int build(const fs::path& issue_dir, const fs::path& output, bool masked) {
     std::vector<vorlane::IssueProblem> problems;
     const auto text = assemble(issue_dir, problems);
     std::optional<std::vector<std::uint8_t>> art;
-    const auto pieces = gallery_pieces(issue_dir);
+    std::error_code ec;
+    const bool has_gallery = fs::exists(fs::symlink_status(issue_dir / "gallery", ec));
     if (text) {
         const auto found = vorlane::check_working_copy(std::string(text->begin(), text->end()),
                                                        (issue_dir / "sections").string());
         problems.insert(problems.end(), found.begin(), found.end());
     }
-    if (pieces.size() >= vorlane::GalleryRows.size()) {
-        art = gallery_bytes(pieces, false, false, problems, issue_dir);
+    if (has_gallery) {
+        art = gallery_bytes(gallery_pieces(issue_dir), false, false, problems, issue_dir);
     }
     if (!problems.empty()) {
         report(problems, stderr);
         std::fprintf(stderr, "vorlane-issue: nothing built\n");
         return 1;
     }
-    std::error_code ec;
     fs::create_directories(output, ec);
     if (!write_bytes(output / vorlane::article_file_name, pack(*text, masked))) {
         return 1;
     }
-    // While pieces are still missing the issue is built without its gallery
-    // (and the gallery viewer says it is missing).
+    // A folder without gallery/ is built without its gallery (and the
+    // gallery viewer says it is missing).
     if (!art) {
-        std::printf("vorlane-issue: %zu of the 10 gallery pieces in %s; no vorlane.002 yet\n",
-                    pieces.size(), (issue_dir / "gallery").c_str());
+        std::printf("vorlane-issue: %s has no gallery/; no vorlane.002 written\n",
+                    issue_dir.c_str());
         return 0;
     }
     return write_bytes(output / vorlane::gallery_file_name, *art) ? 0 : 1;
@@ -586,6 +588,7 @@ int main(int argc, char** argv) {
 
     const vorlane::issue_tool::MusicCommands music(app);
     const vorlane::issue_tool::PreviewCommand preview(app);
+    const vorlane::issue_tool::SourcesCommand sources(app);
 
     CLI11_PARSE(app, argc, argv);
 
@@ -594,6 +597,9 @@ int main(int argc, char** argv) {
         return *status;
     }
     if (const auto status = preview.run(check_sources, files)) {
+        return *status;
+    }
+    if (const auto status = sources.run(files)) {
         return *status;
     }
     if (*gallery_cmd) {

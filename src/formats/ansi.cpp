@@ -321,6 +321,43 @@ CellImage parse_ansi(std::span<const std::uint8_t> file) {
     return canvas.finish(sauce && sauce->ice_colours());
 }
 
+std::optional<std::vector<std::uint8_t>> encode_ansi(const CellImage& image) {
+    std::vector<std::uint8_t> out;
+    std::optional<std::uint8_t> pen;
+    const auto put_text = [&out](std::string_view text) {
+        out.insert(out.end(), text.begin(), text.end());
+    };
+    for (std::size_t r = 0; r < image.rows.size(); ++r) {
+        const CellRow& row = image.rows[r];
+        for (std::size_t c = 0; c < row.size(); c += 2) {
+            const std::uint8_t character = row[c];
+            const std::uint8_t attribute = row[c + 1];
+            const bool next_is_bracket =
+                c + 2 < row.size() ? row[c + 2] == '['
+                                   : r + 1 < image.rows.size() && image.rows[r + 1][0] == '[';
+            if (character == '\r' || character == '\n' || character == '\t' ||
+                character == ctrl_z || (character == escape && next_is_bracket)) {
+                return std::nullopt;
+            }
+            if (pen != attribute) {
+                std::string sgr = "\x1b[0";
+                if ((attribute & 0x08) != 0) {
+                    sgr += ";1";
+                }
+                if ((attribute & 0x80) != 0) {
+                    sgr += ";5";
+                }
+                sgr += ";3" + std::to_string(AnsiToPcColour[attribute & 0x07]);
+                sgr += ";4" + std::to_string(AnsiToPcColour[(attribute >> 4) & 0x07]) + "m";
+                put_text(sgr);
+                pen = attribute;
+            }
+            out.push_back(character);
+        }
+    }
+    return out;
+}
+
 CellImage parse_bin(std::span<const std::uint8_t> file) {
     const std::optional<Sauce> sauce = read_sauce(file);
     const std::size_t end = art_length(file, sauce);

@@ -61,6 +61,13 @@ CellImage parse_ansi(std::span<const std::uint8_t> file);
 // record; at most art_row_limit rows.
 CellImage parse_bin(std::span<const std::uint8_t> file);
 
+// The rows as ANSI art that parse_ansi reads back cell for cell, each row
+// written out in full (a colour change as one SGR sequence, the cursor
+// wrapping after column 80), no line ends, no SAUCE record. Nothing when a
+// cell's character would be read as a control (a line feed, carriage
+// return, tab, Ctrl-Z, or an Esc before "["): such a piece is kept as .bin.
+std::optional<std::vector<std::uint8_t>> encode_ansi(const CellImage& image);
+
 // The rows as the magazine stores them: 160 bytes a row.
 std::vector<std::uint8_t> cell_bytes(const CellImage& image);
 

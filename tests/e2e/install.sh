@@ -111,6 +111,25 @@ cp "$prefix"/share/vorlane/vorlane.00? "$work/dos/"
 grep -q "$work/dos" <(head -n 1 "$work/err.txt") ||
     fail "a starting directory with an issue: the first line is '$(head -n 1 "$work/err.txt")'"
 
+# --- the editor's round trip from the installed issue --------------------------
+# The manual page's examples, as written, with the installed tool only.
+tool="$prefix/bin/vorlane-issue"
+mkdir "$work/editor"
+(
+    cd "$work/editor" || exit 1
+    "$tool" sources "$prefix/share/vorlane" issue/ >sources.txt 2>&1 || fail "sources: $(cat sources.txt)"
+    "$tool" build issue/ out/ >build.txt 2>&1 || fail "build: $(cat build.txt)"
+    cmp -s out/vorlane.001 "$prefix/share/vorlane/vorlane.001" || fail "round trip: vorlane.001 differs"
+    cmp -s out/vorlane.002 "$prefix/share/vorlane/vorlane.002" || fail "round trip: vorlane.002 differs"
+    # One changed line of the first section, seen in the preview's reader.
+    sed -i '2s/.*/|15  a line the editor changed|07/' issue/sections/article0.txt
+    printf 'wait 15000\nkey Enter\nwait 3000\ntext page.txt\n' >keys.txt
+    "$tool" preview issue/ -- --display headless --script keys.txt >preview.txt 2>&1
+    grep -q "a line the editor changed" page.txt 2>/dev/null ||
+        fail "preview does not show the changed line: $(tail -3 preview.txt)"
+    exit "$failures"
+) || failures=$((failures + $?))
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2
     exit 1

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include <sys/stat.h>
@@ -334,6 +335,80 @@ TEST(IssueBuild, APipeAmongTheSourcesIsRefusedAtOnce) {
             << out;
         EXPECT_NE(out.find("it is a pipe"), std::string::npos) << piece << "\n" << out;
     }
+}
+
+// sources takes a built issue back to the folder build reads: the built-in
+// issue's sections come out as the checkout holds them, and build of them
+// gives both files byte for byte; so does an issue built from edited sources.
+TEST(IssueSources, BuildOfTheSourcesGivesTheSameFiles) {
+    ScratchDir dir;
+    std::string said;
+    ASSERT_EQ(
+        run_issue_tool(std::string("sources ") + VORLANE_BUILT_ISSUE + " " + (dir / "src").string(),
+                       &said),
+        0)
+        << said;
+    for (const auto& name : issue_section_names()) {
+        std::ifstream checkout(std::string(VORLANE_SOURCE_DIR) + "/issue/sections/" + name + ".txt",
+                               std::ios::binary);
+        const std::string expected{std::istreambuf_iterator<char>(checkout), {}};
+        EXPECT_EQ(dir.read("src/sections/" + name + ".txt"), expected) << name;
+    }
+    ASSERT_EQ(
+        run_issue_tool("build " + (dir / "src").string() + " " + (dir / "out").string(), &said), 0)
+        << said;
+    std::ifstream article(std::string(VORLANE_BUILT_ISSUE) + "/vorlane.001", std::ios::binary);
+    std::ifstream gallery(std::string(VORLANE_BUILT_ISSUE) + "/vorlane.002", std::ios::binary);
+    EXPECT_EQ(dir.read("out/vorlane.001"),
+              std::string(std::istreambuf_iterator<char>(article), {}));
+    EXPECT_EQ(dir.read("out/vorlane.002"),
+              std::string(std::istreambuf_iterator<char>(gallery), {}));
+
+    // An edited issue, in the mask mode, goes round as well.
+    write_sources(dir, "pack3", "|14a line \u2591\u2592\u2593 edited|07\n\nlast\n");
+    ASSERT_EQ(run_issue_tool("build " + dir.path().string() + " " + (dir / "edited").string() +
+                                 " --masked",
+                             &said),
+              0)
+        << said;
+    ASSERT_EQ(run_issue_tool(
+                  "sources " + (dir / "edited").string() + " " + (dir / "again").string(), &said),
+              0)
+        << said;
+    EXPECT_NE(said.find("build --masked gives it again"), std::string::npos) << said;
+    EXPECT_EQ(dir.read("again/sections/pack3.txt"),
+              "|14a line \u2591\u2592\u2593 edited|07\n\nlast\n");
+    ASSERT_EQ(run_issue_tool("build " + (dir / "again").string() + " " +
+                                 (dir / "rebuilt").string() + " --masked",
+                             &said),
+              0)
+        << said;
+    EXPECT_EQ(dir.read("rebuilt/vorlane.001"), dir.read("edited/vorlane.001"));
+}
+
+// What build could not give again is named, and the status says so.
+TEST(IssueSources, SaysWhatCannotBeCarriedBack) {
+    std::string copy;
+    for (const auto& section : issue_section_names()) {
+        copy += section + "\r\n1\r\n" + (section == "pack2" ? "a bell \x07 here" : "fine") + "\r\n";
+    }
+    copy += "trailing bytes\r\n";
+    ScratchDir dir;
+    std::filesystem::create_directory(dir / "in");
+    dir.write("in/vorlane.001", testing::article_file_for(copy));
+    std::string said;
+    EXPECT_EQ(
+        run_issue_tool("sources " + (dir / "in").string() + " " + (dir / "out").string(), &said),
+        1);
+    for (const char* expected : {"vorlane.001: pack2, line 1:", "16 bytes after the last section",
+                                 "holds no vorlane.002", "2 things could not be carried back"}) {
+        EXPECT_NE(said.find(expected), std::string::npos) << expected << "\n" << said;
+    }
+    EXPECT_EQ(dir.read("out/sections/pack1.txt"), "fine\n");
+    // A folder that holds something already is not written into.
+    EXPECT_EQ(
+        run_issue_tool("sources " + (dir / "in").string() + " " + (dir / "in").string(), &said), 1);
+    EXPECT_NE(said.find("is not an empty folder"), std::string::npos) << said;
 }
 
 } // namespace
