@@ -22,10 +22,10 @@ install(FILES ${CMAKE_BINARY_DIR}/issue/vorlane.001 ${CMAKE_BINARY_DIR}/issue/vo
         DESTINATION ${CMAKE_INSTALL_DATADIR}/vorlane)
 
 # Manual pages, with this build's version, date and folders.
-configure_file(${CMAKE_SOURCE_DIR}/docs/man/vorlane.6.in ${CMAKE_BINARY_DIR}/man/vorlane.6 @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/docs/man/vorlane.1.in ${CMAKE_BINARY_DIR}/man/vorlane.1 @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/docs/man/vorlane-issue.1.in
                ${CMAKE_BINARY_DIR}/man/vorlane-issue.1 @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/man/vorlane.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_BINARY_DIR}/man/vorlane.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_BINARY_DIR}/man/vorlane-issue.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The desktop entry and the AppStream data.
@@ -58,10 +58,12 @@ foreach(size ${VORLANE_ICON_SIZES})
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 
-# The documents: the README with the pages and pictures it links to for a
-# reader, the licence and the machine-readable copyright file of every part.
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
-              ${CMAKE_SOURCE_DIR}/packaging/copyright
+# The documents: the reader's README (the checkout's own is the
+# developers') with the pages and pictures it links to, the licence and the
+# machine-readable copyright file of every part.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/README.reader.md
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vorlane RENAME README.md)
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vorlane)
 install(FILES ${CMAKE_SOURCE_DIR}/docs/automation.md ${CMAKE_SOURCE_DIR}/docs/formats.md
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vorlane/docs)

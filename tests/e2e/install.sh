@@ -29,7 +29,7 @@ fi
 
 # --- what is installed --------------------------------------------------------
 for file in bin/vorlane bin/vorlane-issue share/vorlane/vorlane.001 share/vorlane/vorlane.002 \
-    share/man/man6/vorlane.6 share/man/man1/vorlane-issue.1 \
+    share/man/man1/vorlane.1 share/man/man1/vorlane-issue.1 \
     share/doc/vorlane/README.md share/doc/vorlane/LICENSE share/doc/vorlane/copyright; do
     [ -s "$prefix/$file" ] || fail "$file is not installed"
 done
@@ -48,9 +48,16 @@ for icon in "$prefix"/share/icons/hicolor/*/apps/vorlane.png; do
     [ "$got" = "$size" ] || fail "the icon in $size is $got"
 done
 [ "$icons" -ge 4 ] || fail "$icons icon sizes installed"
+# The installed README is the reader's, and every link in it leads to a file
+# of the package.
+readme="$prefix/share/doc/vorlane/README.md"
+grep -q 'scripts/\|bench/' "$readme" && fail "the installed README speaks of the checkout"
+while read -r link; do
+    [ -e "$prefix/share/doc/vorlane/$link" ] || fail "the installed README links to $link, not installed"
+done < <(grep -oE '\]\([^)#]+\)' "$readme" | sed -E 's/^\]\((.*)\)$/\1/')
 # The manual pages format without a warning.
 if command -v groff >/dev/null; then
-    for page in "$prefix"/share/man/man6/vorlane.6 "$prefix"/share/man/man1/vorlane-issue.1; do
+    for page in "$prefix"/share/man/man1/vorlane.1 "$prefix"/share/man/man1/vorlane-issue.1; do
         warnings=$(groff -man -ww -Tutf8 -z "$page" 2>&1)
         [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
     done

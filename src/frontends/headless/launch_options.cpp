@@ -80,7 +80,8 @@ void declare_options(CLI::App& app, LaunchOptions& options, RawOptions& raw) {
         ->check(CLI::ExistingDirectory.description(""));
     app.add_option("--display", raw.display,
                    "sdl (a window; the default with a display), terminal (this terminal; the "
-                   "default without a display) or headless (virtual clock)")
+                   "default without a display) or headless (virtual clock; the default when not "
+                   "started from a terminal)")
         ->type_name("sdl|terminal|headless")
         ->check(CLI::IsMember({"sdl", "terminal", "headless"}).description(""));
     app.add_option("--script", options.script, "headless script to play (implies headless)")
