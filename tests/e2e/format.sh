@@ -3,10 +3,13 @@
 set -u
 top=$(cd "$(dirname "$0")/../.." && pwd)
 if ! command -v clang-format >/dev/null 2>&1; then
-    echo "format.sh: clang-format is not installed"
-    exit 1
+    # A package build has only what building needs; scripts/test installs it.
+    echo "format.sh: skipped: clang-format is not installed"
+    exit 0
 fi
 cd "$top"
+report=$(mktemp)
+trap 'rm -f "$report"' EXIT
 if [ -d .git ] && command -v git >/dev/null 2>&1; then
     mapfile -t files < <(git ls-files '*.cpp' '*.h')
 else
@@ -16,11 +19,9 @@ if [ "${#files[@]}" -eq 0 ]; then
     echo "format.sh: no C++ sources found"
     exit 1
 fi
-if ! clang-format --dry-run --Werror "${files[@]}" 2>/tmp/vorlane-format.$$; then
-    grep -E '^[^ ]+:[0-9]+:[0-9]+: ' /tmp/vorlane-format.$$ | cut -d: -f1 | sort -u |
+if ! clang-format --dry-run --Werror "${files[@]}" 2>"$report"; then
+    grep -E '^[^ ]+:[0-9]+:[0-9]+: ' "$report" | cut -d: -f1 | sort -u |
         sed 's/^/not formatted: /'
-    rm -f /tmp/vorlane-format.$$
     exit 1
 fi
-rm -f /tmp/vorlane-format.$$
 echo "${#files[@]} files formatted"

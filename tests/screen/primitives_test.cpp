@@ -21,8 +21,8 @@ namespace {
 using testing::attr_at;
 using testing::cell_equals;
 using testing::char_at;
-using testing::fill_display;
 using testing::column_row_screen;
+using testing::fill_display;
 using testing::plain_screen;
 using testing::WatchingHost;
 
