@@ -194,7 +194,8 @@ normalise_screen() {
 mkdir emptydir
 "$vorlane" --display headless --dir emptydir >plain.out 2>/dev/null
 plain_status=$?
-if command -v script >/dev/null; then
+# (script needs a pseudo-terminal: a build chroot may have none.)
+if command -v script >/dev/null && script -q -e -c true /dev/null >/dev/null 2>&1 </dev/null; then
     script -q -e -c "$(printf '%q' "$vorlane") --display headless --dir emptydir 2>/dev/null" /dev/null \
         >tty.out 2>/dev/null </dev/null
     expect_status "$plain_status" $? "on a terminal"
@@ -205,7 +206,7 @@ if command -v script >/dev/null; then
     cmp -s <(normalise_screen <tty.out) <(normalise_screen <plain.out) ||
         fail "the terminal's copy shows other text than the plain copy"
 else
-    echo "note: no 'script' command, the terminal copy is not checked" >&2
+    echo "note: no 'script' command or no pseudo-terminal, the terminal copy is not checked" >&2
 fi
 
 # --- the machine options reach a run; the script's end stops it -----------
