@@ -127,6 +127,67 @@ TEST(TerminalWriter, TheTerminalShowsEveryPictureOfASequenceOfChanges) {
     }
 }
 
+// The colours of a cell's top and bottom half as a terminal shows them.
+std::pair<Rgb, Rgb> halves(const VtermCell& c) {
+    const Rgb fg{c.foreground.r, c.foreground.g, c.foreground.b};
+    const Rgb bg{c.background.r, c.background.g, c.background.b};
+    if (c.glyph == U'\u2580') {
+        return {fg, bg};
+    }
+    if (c.glyph == U'\u2584') {
+        return {bg, fg};
+    }
+    return {bg, bg}; // a blank
+}
+
+// A block picture (the graphics mode in half blocks) may take the other
+// form of a cell: the terminal shows the same two colours in every cell,
+// never a full block (a font may draw one narrower than its cell), and the
+// bytes are fewer than the plain form's.
+TEST(TerminalWriter, ABlockPictureShowsTheSameColoursInFewerBytes) {
+    std::mt19937 random(11);
+    const std::array<Rgb, 4> ramp{Rgb{0, 0, 0}, Rgb{28, 45, 45}, Rgb{45, 65, 65},
+                                  Rgb{85, 125, 125}};
+    const auto picture = [&] {
+        TerminalFrame frame(80, 25);
+        for (TerminalCell& cell : frame.cells) {
+            cell.plain = false;
+            cell.foreground = ramp[random() % ramp.size()];
+            cell.background = random() % 3 == 0 ? cell.foreground : ramp[random() % ramp.size()];
+            cell.glyph = cell.foreground == cell.background ? U' ' : U'\u2580';
+            if (cell.glyph == U' ') {
+                cell.foreground = cell.background;
+            }
+        }
+        return frame;
+    };
+    VtermScreen screen(80, 25);
+    TerminalWriter blocks(ColourDepth::truecolor, false);
+    blocks.set_block_picture(true);
+    TerminalWriter plain(ColourDepth::truecolor, false);
+    std::size_t block_bytes = 0;
+    std::size_t plain_bytes = 0;
+    for (int step = 0; step < 5; ++step) {
+        const TerminalFrame frame = picture();
+        const std::string written = blocks.update(frame);
+        block_bytes += written.size();
+        plain_bytes += plain.update(frame).size();
+        screen.write(written);
+        for (int row = 0; row < 25; ++row) {
+            for (int column = 0; column < 80; ++column) {
+                const TerminalCell& want = frame.at(column, row);
+                const VtermCell got = screen.cell(column, row);
+                EXPECT_NE(got.glyph, U'\u2588') << column << "," << row;
+                const auto [top, bottom] = halves(got);
+                ASSERT_TRUE(top == want.foreground && bottom == want.background)
+                    << "cell (" << column << ", " << row << ") after step " << step << ": "
+                    << describe(got);
+            }
+        }
+    }
+    EXPECT_LT(block_bytes, plain_bytes * 9 / 10);
+}
+
 TEST(TerminalWriter, AResizedTerminalIsDrawnAnewAtItsSize) {
     VtermScreen screen(80, 25);
     TerminalWriter writer(ColourDepth::truecolor, true);

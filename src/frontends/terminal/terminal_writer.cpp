@@ -14,7 +14,6 @@ namespace {
 
 constexpr char32_t upper_half = U'\u2580';
 constexpr char32_t lower_half = U'\u2584';
-constexpr char32_t full_block = U'\u2588';
 
 } // namespace
 
@@ -312,9 +311,9 @@ void TerminalWriter::write_block_cell(std::string& out, const TerminalCell& cell
     const std::string bottom = colour_parameter(cell.background, true);
     std::array<Form, 2> forms;
     if (cell.glyph == U' ') {
-        // All of it the background colour: a blank, or a full block drawn in it.
-        forms = {Form{U' ', {}, bottom},
-                 Form{full_block, colour_parameter(cell.background, false), {}}};
+        // All of it the background colour: a blank, whose colour no font can
+        // leave a gap in (a full block drawn narrower than its cell would).
+        forms = {Form{U' ', {}, bottom}, Form{U' ', {}, bottom}};
     } else {
         forms = {Form{upper_half, top, bottom},
                  Form{lower_half, colour_parameter(cell.background, false),

@@ -97,7 +97,7 @@ class TerminalWriter {
     // The frames are pictures in blocks (the graphics mode in half blocks):
     // a cell may be written in whichever of its equal forms needs the fewest
     // colour changes (an upper half block as a lower one with the colours
-    // swapped, a blank as a full block in the foreground colour).
+    // swapped), and a blank sets only its background.
     void set_block_picture(bool on) { block_picture_ = on; }
 
   private:
