@@ -126,6 +126,9 @@ mkdir "$work/editor"
     cd "$work/editor" || exit 1
     "$tool" sources "$prefix/share/vorlane" issue/ >sources.txt 2>&1 || fail "sources: $(cat sources.txt)"
     "$tool" build issue/ out/ >build.txt 2>&1 || fail "build: $(cat build.txt)"
+    "$tool" check "$prefix/share/vorlane" >check.txt 2>&1 || fail "check: $(cat check.txt)"
+    "$tool" render issue/gallery/01-image.ans piece.png --font 1 2>render.txt ||
+        fail "render: $(cat render.txt)"
     cmp -s out/vorlane.001 "$prefix/share/vorlane/vorlane.001" || fail "round trip: vorlane.001 differs"
     cmp -s out/vorlane.002 "$prefix/share/vorlane/vorlane.002" || fail "round trip: vorlane.002 differs"
     # One changed line of the first section, seen in the preview's reader.
