@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -37,12 +38,16 @@ struct SavedTerminal {
 
 SavedTerminal saved;
 
-// One flag a signal: set by the handlers, taken by the session's thread.
-volatile sig_atomic_t got_resize = 0;
-volatile sig_atomic_t got_stop = 0;
-volatile sig_atomic_t got_hangup = 0;
-volatile sig_atomic_t got_suspend = 0;
-volatile sig_atomic_t got_continue = 0;
+// One flag a signal: set by the handlers, which may run on any thread (the
+// machine's too), taken by the session's thread. Lock-free atomics are both
+// safe in a signal handler and free of a race between the two threads.
+using SignalFlag = std::atomic<int>;
+static_assert(SignalFlag::is_always_lock_free);
+SignalFlag got_resize{0};
+SignalFlag got_stop{0};
+SignalFlag got_hangup{0};
+SignalFlag got_suspend{0};
+SignalFlag got_continue{0};
 
 constexpr std::array<int, 7> HandledSignals = {SIGWINCH, SIGTERM, SIGINT, SIGQUIT,
                                                SIGHUP,   SIGTSTP, SIGCONT};
@@ -287,11 +292,7 @@ TerminalSignals TerminalSession::take_signals() {
     while (saved.wake_read >= 0 && ::read(saved.wake_read, drain.data(), drain.size()) > 0) {
     }
     TerminalSignals s;
-    const auto take = [](volatile sig_atomic_t& flag) {
-        const bool was = flag != 0;
-        flag = 0;
-        return was;
-    };
+    const auto take = [](SignalFlag& flag) { return flag.exchange(0) != 0; };
     s.resized = take(got_resize);
     s.stop = take(got_stop);
     s.hung_up = take(got_hangup);
