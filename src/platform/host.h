@@ -23,6 +23,8 @@ struct WaitRequest {
     // no such promise; see IdleWatch). A virtual clock may then move on by
     // as many steps of `us` as reach it, never past an event of its own.
     std::uint64_t quiet_until_us = 0;
+    // The poll read the input status port (the retrace bit).
+    bool status_read = false;
 };
 
 // Who rang the bell: a character 7 written to the console (a byte of the

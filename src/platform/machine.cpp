@@ -105,7 +105,7 @@ std::uint8_t Machine::in(std::uint16_t port) {
     }
     // A spin on the retrace bit sees it change at its next change, and at
     // no read before.
-    wait({WaitKind::poll, port_read_step_us, idle.status_read_quiet_until(*this, value)});
+    wait({WaitKind::poll, port_read_step_us, idle.status_read_quiet_until(*this, value), true});
     idle.status_read_ended(*this, value);
     return value;
 }

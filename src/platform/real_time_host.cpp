@@ -107,6 +107,7 @@ void RealTimeHost::wait(Machine& machine, WaitRequest request) {
                                     ? spin_sleep(machine, entered)
                                     : Clock::duration{};
 
+    port_wait_ = port_read;
     machine.lock.unlock();
     if (tell) {
         step_listener_();
@@ -137,7 +138,7 @@ void RealTimeHost::wait(Machine& machine, WaitRequest request) {
     machine.lock.lock();
 
     resumed_ = Clock::now();
-    machine.now_us = std::max(machine.now_us, resume_time(machine, port_read));
+    machine.now_us = std::max(machine.now_us, resume_time(machine, request, port_read));
     if (const int status = power_off_status_.load(); status >= 0) {
         throw PowerOff{status};
     }
@@ -145,8 +146,14 @@ void RealTimeHost::wait(Machine& machine, WaitRequest request) {
 
 // The machine time a wait ends at: the wall clock's, but for a port read
 // that comes back after the retrace bit changed, which ends at that change.
-std::uint64_t RealTimeHost::resume_time(const Machine& machine, bool port_read) {
+// Only a read of the status port moves a late machine on to the change (the
+// state it read has been seen); another port's read meanwhile (the
+// keyboard's, say, between two retrace waits) moves it on by its own small
+// step, so that it does not pass over a retrace the program has yet to see.
+std::uint64_t RealTimeHost::resume_time(const Machine& machine, const WaitRequest& request,
+                                        bool port_read) {
     const std::uint64_t wall = elapsed_us(resumed_);
+    const bool was_behind = behind_;
     behind_ = false;
     if (!port_read || machine.now_us >= wall) {
         return wall;
@@ -157,6 +164,9 @@ std::uint64_t RealTimeHost::resume_time(const Machine& machine, bool port_read) 
         return wall;
     }
     behind_ = true;
+    if (!request.status_read && was_behind) {
+        return std::min(change - 1, machine.now_us + request.us);
+    }
     return change;
 }
 
@@ -262,9 +272,11 @@ RealTimeHost::Capture RealTimeHost::capture_frame(Machine& machine, VideoState& 
     }
     std::lock_guard hold(machine.lock, std::adopt_lock);
     // The machine is between two steps (or not running): its time is now, so
-    // the display latches show the frame of this moment; a machine catching
-    // up on retraces it was late for is shown where it is.
-    if (!behind_) {
+    // the display latches show the frame of this moment. A machine that is
+    // reading a port (spinning on the retrace bit, back in a moment) or
+    // catching up on retraces it was late for is shown where it is: moving
+    // its clock on would make it miss those retraces.
+    if (!behind_ && !port_wait_) {
         machine.now_us = std::max(machine.now_us, elapsed_us());
     }
     frame = machine.vga.snapshot();

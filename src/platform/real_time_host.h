@@ -104,7 +104,7 @@ class RealTimeHost : public Host {
     void wait_for_key(Machine& machine);
     bool woken(Machine& machine);
     Clock::duration spin_sleep(Machine& machine, Clock::time_point now);
-    std::uint64_t resume_time(const Machine& machine, bool port_read);
+    std::uint64_t resume_time(const Machine& machine, const WaitRequest& request, bool port_read);
     void count_spinning_frame(Clock::time_point now);
 
     const Clock::time_point start_;
@@ -116,6 +116,8 @@ class RealTimeHost : public Host {
     // The machine's clock was held back at a change of the retrace bit it was
     // late for; under machine.lock.
     bool behind_ = false;
+    // The machine gave the lock up in a port read; under machine.lock.
+    bool port_wait_ = false;
     int tight_polls_ = 0; // port reads in a row with nothing between; machine thread
     const std::uint64_t spinning_frames_before_naps_;
     std::uint64_t spun_frame_ = 0;  // the last refresh in which the program spun; machine thread

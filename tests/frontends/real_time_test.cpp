@@ -376,6 +376,9 @@ void wait_for_retraces() {
         if (stall_every != 0 && i % stall_every == stall_every / 2) {
             std::this_thread::sleep_for(stall_length);
         }
+        // Another port between two retrace waits, as the intro reads the
+        // keyboard's: it must not move a late machine past the next retrace.
+        port_in(0x60);
         while ((port_in(0x3DA) & 0x08) != 0) {
         }
         while ((port_in(0x3DA) & 0x08) == 0) {
