@@ -560,7 +560,8 @@ int main(int argc, char** argv) {
     unpack_cmd->add_option("ARTICLE_FILE", input, "the article file")->required();
     unpack_cmd->add_option("WORKING_COPY", output, "the working copy to write")->required();
 
-    auto* build_cmd = app.add_subcommand("build", "an issue folder -> OUT_DIR/vorlane.001");
+    auto* build_cmd = app.add_subcommand(
+        "build", "an issue folder -> OUT_DIR/vorlane.001 and, with gallery/, .002");
     build_cmd->add_option("ISSUE_DIR", issue_dir, "the issue folder (with sections/)")->required();
     build_cmd->add_option("OUT_DIR", output, "where the data files go")->required();
     build_cmd->add_flag("--masked", masked, "use the mask mode instead of the keyed mode");
