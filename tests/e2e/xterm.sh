@@ -49,9 +49,10 @@ type_key() {
     xdotool key "$1"
     sleep "$2"
 }
-sleep 3
-type_key Escape 3 # the intro cut short
-type_key alt+o 2  # the options
+# The intro (ten seconds) plays to its end, so that no key meant for the
+# menu reaches it while it drops keys.
+sleep 16
+type_key alt+o 2 # the options
 type_key Escape 2
 type_key alt+s 3 # a screen saver
 type_key Escape 2
