@@ -360,8 +360,9 @@ std::optional<std::vector<std::uint8_t>> gallery_bytes(const std::vector<std::st
                                                        std::vector<vorlane::IssueProblem>& problems,
                                                        const fs::path& issue_dir = {}) {
     if (pieces.size() != vorlane::GalleryRows.size()) {
-        problems.push_back({"gallery", "the gallery takes 10 pieces, " +
-                                           std::to_string(pieces.size()) + " given"});
+        problems.push_back({issue_dir.empty() ? "gallery" : (issue_dir / "gallery").string(),
+                            "the gallery takes 10 pieces (NN-*.ans or .bin), " +
+                                std::to_string(pieces.size()) + " given"});
         return std::nullopt;
     }
     std::vector<std::uint8_t> out;
