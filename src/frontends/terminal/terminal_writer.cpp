@@ -15,10 +15,6 @@ namespace {
 constexpr char32_t upper_half = U'\u2580';
 constexpr char32_t lower_half = U'\u2584';
 
-} // namespace
-
-namespace {
-
 // Unchanged cells between two changed ones on a row that are written again
 // rather than jumped over: a jump costs about as many bytes.
 constexpr int rewrite_gap = 3;
@@ -302,37 +298,30 @@ std::string TerminalWriter::colour_parameter(const Rgb& c, bool background) cons
 }
 
 void TerminalWriter::write_block_cell(std::string& out, const TerminalCell& cell) {
-    struct Form {
-        char32_t glyph;
-        std::string foreground; // empty: any
-        std::string background;
-    };
-    const std::string top = colour_parameter(cell.foreground, false);
     const std::string bottom = colour_parameter(cell.background, true);
-    std::array<Form, 2> forms;
     if (cell.glyph == U' ') {
         // All of it the background colour: a blank, whose colour no font can
         // leave a gap in (a full block drawn narrower than its cell would).
-        forms = {Form{U' ', {}, bottom}, Form{U' ', {}, bottom}};
-    } else {
-        forms = {Form{upper_half, top, bottom},
-                 Form{lower_half, colour_parameter(cell.background, false),
-                      colour_parameter(cell.foreground, true)}};
+        set_pen(out, {}, bottom);
+        out += ' ';
+        return;
     }
+    // An upper half block, or a lower one with the colours swapped.
+    const std::string top = colour_parameter(cell.foreground, false);
+    const std::string top_as_background = colour_parameter(cell.foreground, true);
+    const std::string bottom_as_foreground = colour_parameter(cell.background, false);
     const bool known = pen_plain_ == false;
-    const auto cost = [&](const Form& f) {
-        std::size_t bytes = 0;
-        if (!f.foreground.empty() && (!known || f.foreground != pen_foreground_)) {
-            bytes += f.foreground.size() + 3;
-        }
-        if (!f.background.empty() && (!known || f.background != pen_background_)) {
-            bytes += f.background.size() + 3;
-        }
-        return bytes;
+    const auto cost = [&](const std::string& foreground, const std::string& background) {
+        return (!known || foreground != pen_foreground_ ? foreground.size() + 3 : 0) +
+               (!known || background != pen_background_ ? background.size() + 3 : 0);
     };
-    const Form& form = cost(forms[1]) < cost(forms[0]) ? forms[1] : forms[0];
-    set_pen(out, form.foreground, form.background);
-    append_utf8(out, form.glyph);
+    if (cost(bottom_as_foreground, top_as_background) < cost(top, bottom)) {
+        set_pen(out, bottom_as_foreground, top_as_background);
+        append_utf8(out, lower_half);
+    } else {
+        set_pen(out, top, bottom);
+        append_utf8(out, upper_half);
+    }
 }
 
 void TerminalWriter::set_pen(std::string& out, const std::string& foreground,
@@ -370,28 +359,7 @@ void TerminalWriter::set_colours(std::string& out, const TerminalCell& cell) {
         }
         return;
     }
-    const std::string foreground = colour_parameter(cell.foreground, false);
-    const std::string background = colour_parameter(cell.background, true);
-    const bool known = pen_plain_ == false;
-    const bool new_foreground = !known || foreground != pen_foreground_;
-    const bool new_background = !known || background != pen_background_;
-    if (!new_foreground && !new_background) {
-        return;
-    }
-    out += "\x1b[";
-    if (new_foreground) {
-        out += foreground;
-    }
-    if (new_background) {
-        if (new_foreground) {
-            out += ';';
-        }
-        out += background;
-    }
-    out += 'm';
-    pen_plain_ = false;
-    pen_foreground_ = foreground;
-    pen_background_ = background;
+    set_pen(out, colour_parameter(cell.foreground, false), colour_parameter(cell.background, true));
 }
 
 void TerminalWriter::write_cursor(std::string& out, const TerminalCursor& cursor) {
