@@ -22,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -276,14 +277,19 @@ std::string lower(std::string s) {
     return s;
 }
 
-// A piece of art read by its kind: .bin cells, anything else ANSI.
+// A piece of art's bytes read by its kind: .bin cells, anything else ANSI.
+vorlane::CellImage parse_art(const fs::path& path, std::span<const std::uint8_t> bytes) {
+    return ends_with(lower(path.string()), ".bin") ? vorlane::parse_bin(bytes)
+                                                   : vorlane::parse_ansi(bytes);
+}
+
+// A piece of art read from its file.
 std::optional<vorlane::CellImage> read_art(const fs::path& path) {
     const auto bytes = read_bytes(path);
     if (!bytes) {
         return std::nullopt;
     }
-    return ends_with(lower(path.string()), ".bin") ? vorlane::parse_bin(*bytes)
-                                                   : vorlane::parse_ansi(*bytes);
+    return parse_art(path, *bytes);
 }
 
 vorlane::CellImage cells_of(std::span<const std::uint8_t> bytes, bool ice) {
@@ -375,8 +381,7 @@ std::optional<std::vector<std::uint8_t>> gallery_bytes(const std::vector<std::st
             problems.push_back({pieces[k], "cannot be read: " + why});
             continue;
         }
-        auto image = ends_with(lower(pieces[k]), ".bin") ? vorlane::parse_bin(*bytes)
-                                                         : vorlane::parse_ansi(*bytes);
+        auto image = parse_art(pieces[k], *bytes);
         const std::size_t rows = vorlane::GalleryRows[k];
         const std::size_t have = image.rows.size();
         if ((have < rows && !pad) || (have > rows && !cut)) {
@@ -425,26 +430,31 @@ std::vector<std::string> gallery_pieces(const fs::path& issue_dir) {
     return pieces;
 }
 
-// The gallery of an issue folder as build makes it: when the folder has a
-// gallery/, its ten pieces (a folder without one is built without it).
-std::vector<vorlane::IssueProblem> check_gallery(const fs::path& dir) {
-    std::vector<vorlane::IssueProblem> problems;
-    std::error_code ec;
-    if (fs::exists(fs::symlink_status(dir / "gallery", ec))) {
-        gallery_bytes(gallery_pieces(dir), false, false, problems, dir);
+// An issue folder's sources built in memory as build makes them: the
+// working copy, checked as the magazine reads it, and, when the folder has a
+// gallery/, the gallery of its ten pieces. What is wrong goes to `problems`.
+struct BuiltIssue {
+    std::optional<std::vector<std::uint8_t>> text;
+    std::optional<std::vector<std::uint8_t>> gallery; // none without a gallery/
+};
+
+BuiltIssue build_in_memory(const fs::path& dir, std::vector<vorlane::IssueProblem>& problems) {
+    BuiltIssue built;
+    built.text = assemble(dir, problems);
+    if (built.text) {
+        const auto found = vorlane::check_working_copy(
+            std::string(built.text->begin(), built.text->end()), (dir / "sections").string());
+        problems.insert(problems.end(), found.begin(), found.end());
     }
-    return problems;
+    if (entry_exists(dir / "gallery")) {
+        built.gallery = gallery_bytes(gallery_pieces(dir), false, false, problems, dir);
+    }
+    return built;
 }
 
 std::vector<vorlane::IssueProblem> check_sources(const fs::path& dir) {
     std::vector<vorlane::IssueProblem> problems;
-    if (const auto text = assemble(dir, problems)) {
-        const auto found = vorlane::check_working_copy(std::string(text->begin(), text->end()),
-                                                       (dir / "sections").string());
-        problems.insert(problems.end(), found.begin(), found.end());
-    }
-    const auto art = check_gallery(dir);
-    problems.insert(problems.end(), art.begin(), art.end());
+    build_in_memory(dir, problems);
     // The settings the preview starts with, when the folder has them.
     std::string why;
     if (entry_exists(dir / vorlane::settings_file_name) &&
@@ -502,35 +512,25 @@ int check(const fs::path& dir) {
 // refused as check reports it, before anything is written.
 int build(const fs::path& issue_dir, const fs::path& output, bool masked) {
     std::vector<vorlane::IssueProblem> problems;
-    const auto text = assemble(issue_dir, problems);
-    std::optional<std::vector<std::uint8_t>> art;
-    std::error_code ec;
-    const bool has_gallery = fs::exists(fs::symlink_status(issue_dir / "gallery", ec));
-    if (text) {
-        const auto found = vorlane::check_working_copy(std::string(text->begin(), text->end()),
-                                                       (issue_dir / "sections").string());
-        problems.insert(problems.end(), found.begin(), found.end());
-    }
-    if (has_gallery) {
-        art = gallery_bytes(gallery_pieces(issue_dir), false, false, problems, issue_dir);
-    }
+    const BuiltIssue built = build_in_memory(issue_dir, problems);
     if (!problems.empty()) {
         report(problems, stderr);
         std::fprintf(stderr, "vorlane-issue: nothing built\n");
         return 1;
     }
+    std::error_code ec;
     fs::create_directories(output, ec);
-    if (!write_bytes(output / vorlane::article_file_name, pack(*text, masked))) {
+    if (!write_bytes(output / vorlane::article_file_name, pack(*built.text, masked))) {
         return 1;
     }
     // A folder without gallery/ is built without its gallery (and the
     // gallery viewer says it is missing).
-    if (!art) {
+    if (!built.gallery) {
         std::printf("vorlane-issue: %s has no gallery/; no vorlane.002 written\n",
                     issue_dir.c_str());
         return 0;
     }
-    return write_bytes(output / vorlane::gallery_file_name, *art) ? 0 : 1;
+    return write_bytes(output / vorlane::gallery_file_name, *built.gallery) ? 0 : 1;
 }
 
 } // namespace
