@@ -48,6 +48,9 @@ std::string file_error_text(std::uint16_t code) {
     case dos_error::disk_write_error:
         meaning = "disk write error";
         break;
+    case dos_error::file_not_open:
+        meaning = "file not open";
+        break;
     default:
         break;
     }
