@@ -43,7 +43,7 @@ void BM_AudioPathOpl2(benchmark::State& state) {
         chip.write(reg, value);
     };
     replay.start(module, write);
-    chip.set_tick([&] { replay.timer_tick(write); });
+    chip.set_tick([&](const Opl2::Held& held) { replay.timer_tick(held_chip_write(held)); });
     std::vector<std::int16_t> samples(static_cast<std::size_t>(frames_per_tick));
     for (int k = 0; k < warm_up_ticks; ++k) {
         chip.generate(samples.data(), samples.size());

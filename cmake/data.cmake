@@ -21,5 +21,5 @@ include(${CMAKE_SOURCE_DIR}/src/data/assets.cmake OPTIONAL)
 
 # The song compiler: song sources to RAD 1.0 modules. It carries its own
 # copy of the RAD format code so it can run before the core library exists.
-add_executable(vorlane-songc tools/songc.cpp src/platform/rad_reader.cpp src/formats/rad_writer.cpp)
+add_executable(vorlane-songc tools/songc.cpp src/platform/rad_reader.cpp src/platform/rad_writer.cpp)
 target_include_directories(vorlane-songc PRIVATE ${CMAKE_SOURCE_DIR}/src)

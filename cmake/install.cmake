@@ -41,7 +41,7 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/${VORLANE_APP_ID}.metainfo.xml
 # The icon, drawn from the main menu's art by the magazine's own renderer.
 set(VORLANE_ICON_SIZES 16 22 24 32 48 64 128 256)
 add_executable(vorlane-icon tools/icon.cpp)
-target_link_libraries(vorlane-icon PRIVATE vorlane_core)
+target_link_libraries(vorlane-icon PRIVATE vorlane_magazine vorlane_platform PkgConfig::PNG)
 set(VORLANE_ICONS)
 foreach(size ${VORLANE_ICON_SIZES})
   list(APPEND VORLANE_ICONS ${CMAKE_BINARY_DIR}/icons/${size}x${size}/vorlane.png)

@@ -2,7 +2,10 @@
 // arrows between them, as docs/architecture.md draws them: the platform
 // includes nothing else, the formats only the platform, the magazine's
 // rooms only rooms below them in their order, the front ends no magazine
-// room; and no two rooms include each other, however far round.
+// room; and no two rooms include each other, however far round. An include
+// is found as the compiler finds it (beside the file, then under src/); one
+// that names no file is a fault, not a thing to skip. The build's room link
+// checks catch what an include cannot show: a call through a declaration.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,10 +13,13 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "support/magazine_run.h"
 
 namespace vorlane {
 namespace {
@@ -75,30 +81,56 @@ struct Include {
     std::string target; // what it includes, under src/
 };
 
-// Every #include "..." of a file under src/ that names a file under src/,
-// grouped by (including room, included room).
-std::map<std::pair<std::string, std::string>, std::vector<Include>> arrows() {
-    std::map<std::pair<std::string, std::string>, std::vector<Include>> found;
+struct Arrows {
+    // Every #include "..." between two rooms, by (including room, included room).
+    std::map<std::pair<std::string, std::string>, std::vector<Include>> between;
+    // Quoted includes that name no file, as "file: include".
+    std::vector<std::string> unresolved;
+};
+
+// A quoted include found as the compiler finds it: beside the including file
+// first (so "../menus/menus.h" counts as the room it reaches), then under
+// src/. Empty when it names no file under `root`.
+std::optional<fs::path> resolve(const fs::path& root, const fs::path& file,
+                                const std::string& name) {
+    for (const fs::path& base : {(root / file).parent_path(), root}) {
+        const fs::path candidate = (base / name).lexically_normal();
+        if (fs::is_regular_file(candidate)) {
+            const fs::path relative = candidate.lexically_relative(root);
+            if (relative.empty() || *relative.begin() == "..") {
+                return std::nullopt; // outside src/
+            }
+            return relative;
+        }
+    }
+    return std::nullopt;
+}
+
+Arrows arrows(const fs::path& root) {
+    Arrows found;
     const std::regex include_line(R"re(^\s*#\s*include\s+"([^"]+)")re");
-    for (const auto& entry : fs::recursive_directory_iterator(source_root)) {
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
         const std::string extension = entry.path().extension().string();
         if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h")) {
             continue;
         }
-        const fs::path file = fs::relative(entry.path(), source_root);
+        const fs::path file = fs::relative(entry.path(), root);
         std::ifstream in(entry.path());
         std::string line;
         while (std::getline(in, line)) {
             std::smatch match;
-            if (!std::regex_search(line, match, include_line) ||
-                !fs::exists(source_root / match[1].str())) {
+            if (!std::regex_search(line, match, include_line)) {
                 continue;
             }
-            const fs::path target(match[1].str());
+            const std::optional<fs::path> target = resolve(root, file, match[1].str());
+            if (!target) {
+                found.unresolved.push_back(file.string() + ": " + match[1].str());
+                continue;
+            }
             const std::string from = room_of(file);
-            const std::string to = room_of(target);
+            const std::string to = room_of(*target);
             if (from != to) {
-                found[{from, to}].push_back({file.string(), target.string()});
+                found.between[{from, to}].push_back({file.string(), target->string()});
             }
         }
     }
@@ -114,16 +146,38 @@ std::string listed(const std::vector<Include>& includes) {
 }
 
 TEST(Rooms, EveryArrowPointsDown) {
-    const auto found = arrows();
-    ASSERT_FALSE(found.empty()) << "no includes between rooms found under " << source_root;
-    for (const auto& [rooms, includes] : found) {
+    const Arrows found = arrows(source_root);
+    ASSERT_FALSE(found.between.empty()) << "no includes between rooms found under " << source_root;
+    for (const auto& [rooms, includes] : found.between) {
         EXPECT_TRUE(allowed(rooms.first, rooms.second))
             << rooms.first << " may not include " << rooms.second << ":" << listed(includes);
     }
 }
 
+TEST(Rooms, EveryQuotedIncludeNamesAFileOfSrc) {
+    for (const std::string& include : arrows(source_root).unresolved) {
+        ADD_FAILURE() << "names no file under src/: " << include;
+    }
+}
+
+// A small tree of its own: an upward include written with "../" is the
+// arrow it reaches, and an include of nothing is reported, not skipped.
+TEST(Rooms, RelativeAndMissingIncludesAreSeen) {
+    const testing::ScratchDir scratch;
+    const fs::path& root = scratch.path();
+    fs::create_directories(root / "screen");
+    fs::create_directories(root / "menus");
+    std::ofstream(root / "menus/menus.h") << "#pragma once\n";
+    std::ofstream(root / "screen/palette.cpp")
+        << "#include \"../menus/menus.h\"\n#include \"screen/gone.h\"\n";
+    const Arrows found = arrows(root);
+    ASSERT_TRUE(found.between.contains({"screen", "menus"}));
+    EXPECT_FALSE(allowed("screen", "menus"));
+    EXPECT_EQ(found.unresolved, std::vector<std::string>{"screen/palette.cpp: screen/gone.h"});
+}
+
 TEST(Rooms, NoRoomReachesItselfThroughOthers) {
-    const auto found = arrows();
+    const auto found = arrows(source_root).between;
     std::map<std::string, std::set<std::string>> next;
     for (const auto& [rooms, includes] : found) {
         next[rooms.first].insert(rooms.second);

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/rad_writer.h"
 #include "platform/rad_reader.h"
+#include "platform/rad_writer.h"
 
 namespace {
 

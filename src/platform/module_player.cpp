@@ -500,18 +500,15 @@ Opl2* driven_chip(const ModuleInstallation& inst) {
     return inst.chip_found ? machine().adlib.chip : nullptr;
 }
 
-ChipWrite writer_for(Opl2* chip) {
-    if (chip == nullptr) {
-        return [](std::uint8_t, std::uint8_t) {};
+// Runs `operation` with a writer to the driven chip under its audio lock, so
+// that no tick runs in between; without the chip, with a writer to nowhere.
+template <class Operation> void with_chip(const ModuleInstallation& inst, Operation operation) {
+    if (Opl2* chip = driven_chip(inst)) {
+        const Opl2::AudioLock lock = chip->lock_audio();
+        operation(held_chip_write(lock.chip()));
+    } else {
+        operation(ChipWrite([](std::uint8_t, std::uint8_t) {}));
     }
-    return [chip](std::uint8_t reg, std::uint8_t value) { chip->write(reg, value); };
-}
-
-std::unique_lock<std::recursive_mutex> audio_lock(Opl2* chip) {
-    if (chip == nullptr) {
-        return {};
-    }
-    return chip->lock_audio();
 }
 
 void catch_up() {
@@ -523,11 +520,11 @@ void catch_up() {
 // The one way music stops: the replay ended and the chip cleared.
 void stop_and_silence(ModuleInstallation& inst) {
     catch_up();
-    Opl2* chip = driven_chip(inst);
-    auto lock = audio_lock(chip);
-    inst.replay.stop(writer_for(chip));
-    inst.playing = {};
-    machine().music.playing = false;
+    with_chip(inst, [&](const ChipWrite& write) {
+        inst.replay.stop(write);
+        inst.playing = {};
+        machine().music.playing = false;
+    });
 }
 
 void write_adlib(std::uint8_t reg, std::uint8_t value) {
@@ -573,7 +570,8 @@ bool module_player_install() {
     auto inst = std::make_shared<ModuleInstallation>();
     inst->chip_found = adlib_chip_present();
     if (Opl2* chip = driven_chip(*inst)) {
-        chip->set_tick([inst, chip] { inst->replay.timer_tick(writer_for(chip)); });
+        chip->set_tick(
+            [inst](const Opl2::Held& held) { inst->replay.timer_tick(held_chip_write(held)); });
     }
     m.music.installation = std::move(inst);
     m.music.previous_exit_proc = exit_proc();
@@ -598,11 +596,11 @@ PlayResult module_player_play(std::span<const std::uint8_t> module) {
     if (const PlayResult refused = module_check(module); refused != PlayResult::playing) {
         return refused;
     }
-    Opl2* chip = driven_chip(*inst);
-    auto lock = audio_lock(chip);
-    inst->replay.start(module, writer_for(chip));
-    inst->playing = module;
-    machine().music.playing = true;
+    with_chip(*inst, [&](const ChipWrite& write) {
+        inst->replay.start(module, write);
+        inst->playing = module;
+        machine().music.playing = true;
+    });
     return PlayResult::playing;
 }
 

@@ -17,6 +17,7 @@
 #include <functional>
 #include <span>
 
+#include "platform/opl2.h"
 #include "platform/rad_reader.h"
 
 namespace vorlane {
@@ -34,6 +35,11 @@ enum class PlayResult : std::uint8_t {
 
 // Where the player's register writes go: one OPL2 register and its value.
 using ChipWrite = std::function<void(std::uint8_t reg, std::uint8_t value)>;
+
+// Writes to a chip whose audio lock the caller holds (a tick, a music operation).
+inline ChipWrite held_chip_write(const Opl2::Held& chip) {
+    return [&chip](std::uint8_t reg, std::uint8_t value) { chip.write(reg, value); };
+}
 
 // A RAD 1.0 replay on one OPL2 (nine two-operator voices), reading the
 // module in place. Each tick is one timer interrupt of the 50 Hz timer.

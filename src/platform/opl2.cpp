@@ -67,7 +67,7 @@ std::uint8_t Opl2::register_value(std::uint8_t reg) {
     return registers_[reg];
 }
 
-void Opl2::set_tick(std::function<void()> tick) {
+void Opl2::set_tick(Tick tick) {
     std::lock_guard guard(mutex_);
     tick_ = std::move(tick);
 }
@@ -79,7 +79,7 @@ void Opl2::generate(std::int16_t* samples, std::size_t frames) {
         if (frames_to_tick_ == 0) {
             frames_to_tick_ = frames_per_tick();
             if (tick_) {
-                tick_();
+                tick_(Held(*this));
             }
         }
         const std::size_t piece = std::min({frames - done, frames_to_tick_, max_piece});

@@ -9,8 +9,9 @@
 //
 // Threads: a front end's audio side calls generate(); the machine thread
 // writes registers through the AdLib ports; a music player writes from its
-// tick and from its operations. Everything here is guarded by the audio lock
-// (recursive, so a tick or a music operation that holds it may write).
+// tick and from its operations. Everything here is guarded by the audio lock.
+// Whoever holds it (a tick, a music operation) writes through an
+// Opl2::Held, which knows that the lock is held and does not take it again.
 // The chip knows nothing of machine or wall time: whoever calls generate()
 // decides what time the samples stand for (the audio device's real time, or
 // machine time when a headless run writes a sound file).
@@ -32,6 +33,32 @@ class Opl2 {
   public:
     static constexpr int tick_hz = 50; // the music player's timer rate
 
+    // The chip while its audio lock is held: what a tick or a music
+    // operation may do with it.
+    class Held {
+      public:
+        void write(std::uint8_t reg, std::uint8_t value) const { chip_->write_locked(reg, value); }
+        bool silent() const { return chip_->silent_locked(); }
+
+      private:
+        friend class Opl2;
+        explicit Held(Opl2& chip) : chip_(&chip) {}
+        Opl2* chip_;
+    };
+
+    // The audio lock, held while this lives: for a music operation that must
+    // not run beside a tick (or a look at the chip that must see it whole).
+    class AudioLock {
+      public:
+        const Held& chip() const { return held_; }
+
+      private:
+        friend class Opl2;
+        explicit AudioLock(Opl2& chip) : lock_(chip.mutex_), held_(chip) {}
+        std::unique_lock<std::mutex> lock_;
+        Held held_;
+    };
+
     // `sample_rate`: frames a second of the samples generate() makes (8000-192000).
     explicit Opl2(int sample_rate);
     ~Opl2();
@@ -50,8 +77,10 @@ class Opl2 {
 
     // `tick` runs once every 1/50 s of generated sound, first before the
     // first sample, on the thread that calls generate(), with the audio lock
-    // held. An empty function removes it. Takes the audio lock.
-    void set_tick(std::function<void()> tick);
+    // held (its writes go through the Held it is given). An empty function
+    // removes it. Takes the audio lock.
+    using Tick = std::function<void(const Held&)>;
+    void set_tick(Tick tick);
 
     // Fills `frames` mono samples, running the tick at every 1/50 s of them
     // (every sample_rate / 50 frames, the fraction carried over). Takes the
@@ -65,8 +94,8 @@ class Opl2 {
     // again. Any thread, without the lock.
     std::uint64_t writes() const { return writes_.load(); }
 
-    // The audio lock, for a music operation that must not run beside a tick.
-    std::unique_lock<std::recursive_mutex> lock_audio() { return std::unique_lock(mutex_); }
+    // Takes the audio lock (not while this thread holds it already).
+    AudioLock lock_audio() { return AudioLock(*this); }
 
   private:
     void write_locked(std::uint8_t reg, std::uint8_t value);
@@ -77,10 +106,10 @@ class Opl2 {
     std::size_t frames_per_tick();
 
     int sample_rate_;
-    std::recursive_mutex mutex_;                // the audio lock
+    std::mutex mutex_;                          // the audio lock
     std::unique_ptr<Copl> chip_;                // guarded by mutex_
     std::array<std::uint8_t, 256> registers_{}; // as written; guarded by mutex_
-    std::function<void()> tick_;                // guarded by mutex_
+    Tick tick_;                                 // guarded by mutex_
     std::size_t frames_to_tick_ = 0;       // frames left before the next tick; guarded by mutex_
     int tick_remainder_ = 0;               // fifties of a frame carried to the next period
     std::size_t silent_frames_ = 0;        // zero samples in a row since the last write

@@ -8,6 +8,7 @@
 #include "common/settings.h"
 #include "idle/clock.h"
 #include "music/music.h"
+#include "music/sound_card.h"
 #include "platform/console.h"
 #include "platform/pc.h"
 #include "screen/fonts.h"

@@ -9,6 +9,7 @@
 #include "idle/intro.h"
 #include "menus/main_menu.h"
 #include "music/music.h"
+#include "music/sound_card.h"
 #include "platform/console.h"
 #include "platform/heap.h"
 #include "platform/pc.h"

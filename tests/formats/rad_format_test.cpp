@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/rad_writer.h"
 #include "platform/rad_reader.h"
+#include "platform/rad_writer.h"
 #include "support/testdata.h"
 
 namespace vorlane {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/headless/launch_options.h"
+#include "launcher/launch_options.h"
 
 namespace vorlane {
 namespace {

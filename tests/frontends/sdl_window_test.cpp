@@ -9,7 +9,8 @@
 
 #include "frontends/sdl/picture_layout.h"
 #include "frontends/sdl/presenter.h"
-#include "frontends/sdl/sound_output.h"
+#include "frontends/sound/sound_output.h"
+#include "platform/follower.h"
 #include "platform/opl2.h"
 #include "platform/vga.h"
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "frontends/headless/wav.h"
+#include "formats/wav.h"
 #include "music/music_support.h"
 #include "support/magazine_run.h"
 

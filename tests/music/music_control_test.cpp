@@ -14,6 +14,7 @@
 #include "common/settings.h"
 #include "idle/savers.h"
 #include "music/music.h"
+#include "music/sound_card.h"
 #include "screen/fonts.h"
 #include "settings/options_menu.h"
 #include "settings/settings_file.h"

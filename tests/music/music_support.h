@@ -51,10 +51,10 @@ inline std::vector<std::int16_t> render_module(std::span<const std::uint8_t> mod
         const auto r = static_cast<std::uint8_t>(reg);
         chip.write(r, muting(r, registers[r]));
     }
-    const ChipWrite write = [&](std::uint8_t reg, std::uint8_t value) {
-        chip.write(reg, muting(reg, value));
-    };
-    chip.set_tick([&] { replay.timer_tick(write); });
+    chip.set_tick([&](const Opl2::Held& held) {
+        replay.timer_tick(
+            [&](std::uint8_t reg, std::uint8_t value) { held.write(reg, muting(reg, value)); });
+    });
     std::vector<std::int16_t> samples(ticks * frames_per_tick);
     chip.generate(samples.data(), samples.size());
     return samples;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "data/song_bank.h"
-#include "frontends/headless/launch_options.h"
+#include "launcher/launch_options.h"
 #include "music/music_support.h"
 #include "support/magazine_run.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "data/song_bank.h"
-#include "formats/rad_writer.h"
 #include "platform/module_player.h"
+#include "platform/rad_writer.h"
 #include "support/testdata.h"
 
 namespace vorlane {

@@ -28,7 +28,8 @@ void set_up_tone(Opl2& chip, std::uint8_t carrier_waveform = 0) {
 }
 
 // 440 Hz: F-number 580 in block 4 (f = fnum * 49716 / 2^(20 - block)).
-void key_on_440(Opl2& chip) {
+// On the chip itself, or from a tick through the lock it holds.
+template <class Chip> void key_on_440(Chip& chip) {
     chip.write(0xA0, 0x44);
     chip.write(0xB0, 0x20 | (4 << 2) | 0x02);
 }
@@ -76,7 +77,7 @@ TEST_P(Opl2TickCadence, FiftyTicksInEverySecondOfSound) {
     const TickCase c = GetParam();
     Opl2 chip(c.rate);
     int ticks = 0;
-    chip.set_tick([&] { ++ticks; });
+    chip.set_tick([&](const Opl2::Held&) { ++ticks; });
     std::vector<std::int16_t> samples(c.piece);
     const auto two_seconds = static_cast<std::size_t>(2 * c.rate);
     std::size_t made = 0;
@@ -103,7 +104,7 @@ TEST(Opl2Ticks, TicksAreEvenlySpacedWithTheFractionCarried) {
     Opl2 chip(49716);
     std::vector<std::size_t> tick_frames;
     std::size_t frame = 0;
-    chip.set_tick([&] { tick_frames.push_back(frame); });
+    chip.set_tick([&](const Opl2::Held&) { tick_frames.push_back(frame); });
     std::int16_t sample = 0;
     for (; frame < 49716 + 1; ++frame) {
         chip.generate(&sample, 1);
@@ -122,9 +123,9 @@ TEST(Opl2Ticks, TickWritesReachTheChip) {
     Opl2 chip(48000);
     set_up_tone(chip);
     int ticks = 0;
-    chip.set_tick([&] {
+    chip.set_tick([&](const Opl2::Held& held) {
         if (++ticks == 3) {
-            key_on_440(chip);
+            key_on_440<const Opl2::Held>(held);
         }
     });
     const auto before = generate(chip, 2 * 960); // ticks 1 and 2: nothing keyed
@@ -136,7 +137,7 @@ TEST(Opl2Ticks, TickWritesReachTheChip) {
 TEST(Opl2Ticks, AMusicOperationHoldingTheLockKeepsTicksOut) {
     Opl2 chip(48000);
     std::atomic<int> ticks{0};
-    chip.set_tick([&] { ++ticks; });
+    chip.set_tick([&](const Opl2::Held&) { ++ticks; });
     std::atomic<bool> holding{false};
     std::atomic<bool> release{false};
     std::thread operation([&] {

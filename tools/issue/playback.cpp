@@ -18,9 +18,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "frontends/headless/wav.h"
-#include "frontends/sdl/audio_device.h"
+#include "formats/wav.h"
 #include "platform/opl2.h"
+#include "platform/quiet_stderr.h"
 #include "platform/rad_reader.h"
 #include "stop_signals.h"
 
@@ -245,7 +245,7 @@ PlayEnd play_on_device(const PlayRequest& request) {
     // or the chip after they are gone.
     Opl2 chip(device_rate);
     Playback playback(request.module, request.length, &chip, nullptr);
-    chip.set_tick([&playback] { playback.tick(); });
+    chip.set_tick([&playback](const Opl2::Held& held) { playback.tick(held_chip_write(held)); });
     AudioDevice device;
     if (!device.open(chip)) {
         return PlayEnd::failed;
@@ -263,10 +263,12 @@ PlayEnd play_on_device(const PlayRequest& request) {
             end = PlayEnd::key;
             break;
         }
-        auto lock = chip.lock_audio();
-        const bool over = playback.over();
-        progress.show(playback.order(), playback.line(), playback.ticks());
-        lock.unlock();
+        bool over = false;
+        {
+            const Opl2::AudioLock lock = chip.lock_audio();
+            over = playback.over();
+            progress.show(playback.order(), playback.line(), playback.ticks());
+        }
         if (over) {
             std::this_thread::sleep_for(std::chrono::milliseconds(device_drain_ms));
             break;
@@ -302,7 +304,10 @@ PlayEnd play_to_files(const PlayRequest& request) {
             end = PlayEnd::signal;
             break;
         }
-        playback.tick();
+        playback.tick(chip ? ChipWrite([&chip](std::uint8_t reg, std::uint8_t value) {
+            chip->write(reg, value);
+        })
+                           : ChipWrite());
         if (chip) {
             chip->generate(samples.data(), samples.size());
             wav.append(samples);
@@ -379,22 +384,28 @@ std::string play_time(std::uint64_t ticks) {
 Playback::Playback(std::span<const std::uint8_t> module, PlayLength length, Opl2* chip,
                    RegisterLog* log)
     : length_(length), log_(log) {
-    write_ = [chip, log](std::uint8_t reg, std::uint8_t value) {
+    replay_.start(module, [chip, log](std::uint8_t reg, std::uint8_t value) {
         if (log != nullptr) {
             log->write(reg, value);
         }
         if (chip != nullptr) {
             chip->write(reg, value);
         }
-    };
-    replay_.start(module, write_);
+    });
 }
 
-void Playback::tick() {
+void Playback::tick(const ChipWrite& chip) {
     if (over()) {
         return;
     }
-    replay_.timer_tick(write_);
+    replay_.timer_tick([this, &chip](std::uint8_t reg, std::uint8_t value) {
+        if (log_ != nullptr) {
+            log_->write(reg, value);
+        }
+        if (chip) {
+            chip(reg, value);
+        }
+    });
     ++ticks_;
     if (log_ != nullptr && !(over() && length_.whole_pass)) {
         log_->end_tick();

@@ -65,9 +65,11 @@ std::string play_time(std::uint64_t ticks);
 // thread that ticks (under the chip's audio lock when the chip ticks it).
 class Playback {
   public:
+    // The module's first writes go to `chip` (null: none) and the log.
     Playback(std::span<const std::uint8_t> module, PlayLength length, Opl2* chip, RegisterLog* log);
 
-    void tick(); // nothing once over()
+    // One tick, its writes to `chip` (empty: none) and the log; nothing once over().
+    void tick(const ChipWrite& chip);
     bool over() const { return ticks_ >= length_.ticks; }
     std::uint64_t ticks() const { return ticks_; }
     std::uint64_t length() const { return length_.ticks; }
@@ -77,7 +79,6 @@ class Playback {
   private:
     RadReplay replay_;
     PlayLength length_;
-    ChipWrite write_;
     RegisterLog* log_;
     std::uint64_t ticks_ = 0;
 };

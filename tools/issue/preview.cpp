@@ -16,7 +16,7 @@
 
 #include "common/settings.h"
 #include "formats/issue_files.h"
-#include "frontends/headless/magazine_folder.h"
+#include "launcher/magazine_folder.h"
 #include "settings/settings_file.h"
 #include "stop_signals.h"
 

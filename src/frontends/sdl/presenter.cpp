@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "frontends/sdl/picture_layout.h"
-#include "platform/real_time_host.h"
+#include "platform/follower.h"
 
 namespace vorlane {
 
@@ -80,11 +80,6 @@ std::optional<std::pair<int, int>> changed_lines(const RgbaImage& a, const RgbaI
 
 } // namespace
 
-bool something_blinks(const VideoState& state) {
-    const DisplayView view = decode_display(state);
-    return view.cursor.on_screen || view.blinking_cells;
-}
-
 namespace {
 // The bits of a blink phase.
 constexpr std::uint64_t cursor_phase = 1; // the cursor is lit
@@ -96,9 +91,7 @@ std::uint64_t blink_phase(const VideoState& state) {
     return (view.cursor.lit ? cursor_phase : 0) | (view.blink_lit ? cells_phase : 0);
 }
 
-Presenter::Presenter(SDL_Window* window, bool aspect)
-    : aspect_(aspect), taken_(std::make_unique<VideoState>()),
-      shown_(std::make_unique<VideoState>()) {
+Presenter::Presenter(SDL_Window* window, bool aspect) : aspect_(aspect) {
     // A renderer the user chose (SDL_RENDER_DRIVER) is tried as it is.
     const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
     if (chosen || graphics_processor_present()) {
@@ -120,32 +113,28 @@ Presenter::Presenter(SDL_Window* window, bool aspect)
                      (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-void Presenter::present(Machine& machine, RealTimeHost& host, std::chrono::microseconds patience) {
-    if (have_shown_ && shown_settled_ && host.steps() == shown_step_) {
+void Presenter::present(Follower& follower) {
+    const Follower::Look look = follower.look();
+    if (look == Follower::Look::same) {
         // The machine has not moved since (it waits for a key, or has
         // ended): only the blinking goes on.
-        shown_->machine_us = host.elapsed_us();
-        const std::uint64_t blink = blink_phase(*shown_);
+        const VideoState& shown = follower.shown();
+        const std::uint64_t blink = blink_phase(shown);
         if (blink != shown_blink_ && (blink ^ shown_blink_) == cursor_phase && image_.width > 0) {
             // Only the cursor blinked: its row is drawn again, and nothing else.
-            const auto [first, last] = cursor_lines(decode_display(*shown_));
-            render_lines(*shown_, image_, first, last);
+            const auto [first, last] = cursor_lines(decode_display(shown));
+            render_lines(shown, image_, first, last);
             shown_blink_ = blink;
             mark_changed(first, last);
         } else if (blink != shown_blink_) {
-            take_new_picture(*shown_, blink);
+            take_new_picture(shown, blink);
         }
-    } else if (const RealTimeHost::Capture capture = host.capture_frame(machine, *taken_, patience);
-               capture.taken) {
-        const std::uint64_t blink = blink_phase(*taken_);
-        const bool changed =
-            !have_shown_ || blink != shown_blink_ || !same_picture_source(*taken_, *shown_);
-        std::swap(taken_, shown_);
-        have_shown_ = true;
-        shown_step_ = capture.step;
-        shown_settled_ = capture.settled;
-        if (changed) {
-            take_new_picture(*shown_, blink);
+    } else if (look == Follower::Look::new_frame) {
+        const VideoState& shown = follower.shown();
+        const std::uint64_t blink = blink_phase(shown);
+        if (!follower.had_previous() || blink != shown_blink_ ||
+            !same_picture_source(shown, follower.previous())) {
+            take_new_picture(shown, blink);
         }
     }
     if ((redraw_all_ || changed_first_ >= 0) && image_.width > 0) {
@@ -154,19 +143,6 @@ void Presenter::present(Machine& machine, RealTimeHost& host, std::chrono::micro
         changed_first_ = -1;
         changed_last_ = -1;
     }
-}
-
-bool Presenter::still(const RealTimeHost& host) const {
-    return have_shown_ && shown_settled_ && host.steps() == shown_step_;
-}
-
-std::optional<std::uint64_t> Presenter::us_until_blink(const RealTimeHost& host) const {
-    if (!have_shown_ || !something_blinks(*shown_)) {
-        return std::nullopt;
-    }
-    const std::uint64_t now = host.elapsed_us();
-    const std::uint64_t at = next_blink_step_us(now);
-    return at > now ? at - now : 0;
 }
 
 // Renders the frame; the window is drawn again only if the picture

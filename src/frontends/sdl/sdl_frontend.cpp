@@ -13,14 +13,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "frontends/sdl/audio_device.h"
 #include "frontends/sdl/picture_layout.h"
 #include "frontends/sdl/presenter.h"
 #include "frontends/sdl/sdl_handles.h"
 #include "frontends/sdl/sdl_keys.h"
+#include "frontends/sound/audio_device.h"
+#include "platform/follower.h"
 #include "platform/machine.h"
-#include "platform/machine_thread.h"
 #include "platform/opl2.h"
+#include "platform/quiet_stderr.h"
 #include "platform/real_time_host.h"
 
 namespace vorlane {
@@ -33,14 +34,6 @@ constexpr const char* window_title = "vorlane emag";
 // Once the magazine has ended its last screen stays until a key or closing.
 constexpr const char* ended_title =
     "vorlane emag - the magazine has ended: press a key or close the window to leave";
-// A frame waits this long for the machine's next wait point, else it is skipped.
-constexpr auto capture_patience = std::chrono::milliseconds(20);
-// Closing the window sends Ctrl-Break; a program that has not ended after
-// this long is switched off.
-constexpr auto close_grace = std::chrono::seconds(1);
-constexpr int break_status = 255;
-// The longest the window sleeps while nothing can change.
-constexpr auto idle_check = std::chrono::milliseconds(250);
 constexpr int fallback_refresh_hz = 60;
 // Room left on the desktop for the window's frame when choosing the scale.
 constexpr int decoration_room = 64;
@@ -158,32 +151,26 @@ bool ends_last_screen(const SDL_KeyboardEvent& key, const KeyTranslation& transl
 // The main thread's side of a run: events, keys and frames.
 class WindowLoop {
   public:
-    WindowLoop(Machine& machine, RealTimeHost& host, SDL_Window* window, Presenter& presenter,
-               AudioDevice* audio)
-        : machine_(machine), host_(host), window_(window), presenter_(presenter), audio_(audio) {}
+    WindowLoop(Follower& follower, SDL_Window* window, Presenter& presenter)
+        : follower_(follower), window_(window), presenter_(presenter) {}
 
     // Until the program has ended and a key is pressed, or the window is closed.
-    void run(const std::atomic<bool>& ended) {
+    void run() {
         Clock::duration period = refresh_period(window_);
         Clock::time_point next_frame = Clock::now();
         while (true) {
-            wait_for_events_until(next_frame, ended, period);
-            if (audio_ != nullptr) {
-                audio_->keep_up(machine_.music.playing);
-            }
-            if (closing_ && !ended && !switched_off_ && Clock::now() - close_asked_ > close_grace) {
-                host_.power_off(break_status);
-                switched_off_ = true;
-            }
+            wait_for_events_until(next_frame, period);
             const Clock::time_point now = Clock::now();
+            follower_.keep_up(now);
             if (now >= next_frame) {
-                presenter_.present(machine_, host_, capture_patience);
+                presenter_.present(follower_);
                 presented_ = now;
                 next_frame += period;
                 if (next_frame < now) {
                     next_frame = now + period;
                 }
-                next_frame = std::max(next_frame, idle_until(now));
+                next_frame =
+                    std::max(next_frame, follower_.idle_until(now, follower_.us_until_blink(true)));
             }
             if (look_soon_) {
                 // The machine moved on or the window needs drawing: look again
@@ -191,11 +178,12 @@ class WindowLoop {
                 next_frame = std::min(next_frame, std::max(now, presented_ + period));
                 look_soon_ = false;
             }
+            const bool ended = follower_.ended();
             if (ended && !title_shows_end_) {
                 SDL_SetWindowTitle(window_, ended_title);
                 title_shows_end_ = true;
             }
-            if (ended && (closing_ || key_after_end_)) {
+            if (ended && (follower_.stopping() || key_after_end_)) {
                 return;
             }
         }
@@ -205,43 +193,32 @@ class WindowLoop {
     void set_step_event(Uint32 type) { step_event_ = type; }
 
   private:
-    // While the picture shown is the machine's latest (it has not moved on
-    // since: it waits for a key, sleeps in a waiting loop that changes
-    // nothing, or has ended), nothing changes but the blinking: the loop
-    // sleeps until then, until the machine says it moved on, or until an
-    // event.
-    Clock::time_point idle_until(Clock::time_point now) {
-        if (!presenter_.still(host_) || !host_.notify_after_step(presenter_.shown_step())) {
-            return now;
+    void wait_for_events_until(Clock::time_point deadline, Clock::duration& period) {
+        if (const auto grace = follower_.next_deadline()) {
+            deadline = std::min(deadline, *grace);
         }
-        const std::optional<std::uint64_t> blink = presenter_.us_until_blink(host_);
-        return now + (blink ? std::chrono::microseconds(*blink) : idle_check);
-    }
-
-    void wait_for_events_until(Clock::time_point deadline, const std::atomic<bool>& ended,
-                               Clock::duration& period) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         SDL_Event event;
         bool got = left.count() > 0 ? SDL_WaitEventTimeout(&event, static_cast<int>(left.count()))
                                     : SDL_PollEvent(&event);
         while (got) {
-            handle(event, ended, period);
+            handle(event, period);
             got = SDL_PollEvent(&event);
         }
     }
 
-    void handle(const SDL_Event& event, const std::atomic<bool>& ended, Clock::duration& period) {
+    void handle(const SDL_Event& event, Clock::duration& period) {
         if (event.type == step_event_) {
             look_soon_ = true;
             return;
         }
         switch (event.type) {
         case SDL_QUIT:
-            close(ended);
+            follower_.stop();
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-                close(ended);
+                follower_.stop();
             } else if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
                 period = refresh_period(window_);
             }
@@ -268,63 +245,32 @@ class WindowLoop {
                 presenter_.redraw();
                 look_soon_ = true;
             }
-            if (ended) {
+            if (follower_.ended()) {
                 key_after_end_ =
                     key_after_end_ || (is_down && ends_last_screen(event.key, translation));
             } else {
-                deliver(translation);
+                follower_.deliver(translation.events);
             }
             break;
         }
         case SDL_TEXTINPUT:
-            if (!ended) {
-                deliver(translate_key(HostKey{
-                    HostKey::Kind::text, SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN,
-                    static_cast<std::uint16_t>(SDL_GetModState()), false, event.text.text}));
-            }
+            follower_.deliver(
+                translate_key(HostKey{HostKey::Kind::text, SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN,
+                                      static_cast<std::uint16_t>(SDL_GetModState()), false,
+                                      event.text.text})
+                    .events);
             break;
         default:
             break;
         }
     }
 
-    void deliver(const KeyTranslation& translation) {
-        if (translation.events.empty()) {
-            return;
-        }
-        for (const KeyEvent& e : translation.events) {
-            machine_.key_queue.push(e);
-        }
-        // What the key changes shows once the machine has acted on it: its
-        // next step says so (the next refresh, while the window is not asleep).
-        host_.key_arrived();
-    }
-
-    // Closing the window ends the run as Ctrl-Break does (the program's exit
-    // procedures run, the settings are not written); a program that goes on
-    // regardless is switched off after a grace period.
-    void close(const std::atomic<bool>& ended) {
-        if (closing_) {
-            return;
-        }
-        closing_ = true;
-        close_asked_ = Clock::now();
-        if (!ended) {
-            deliver(KeyTranslation{{KeyEvent{KeyEvent::Kind::ctrl_break}}, false});
-        }
-    }
-
-    Machine& machine_;
-    RealTimeHost& host_;
+    Follower& follower_;
     SDL_Window* window_;
     Presenter& presenter_;
-    AudioDevice* audio_; // null without sound
-    bool closing_ = false;
-    bool switched_off_ = false;
     bool key_after_end_ = false;
     bool look_soon_ = false; // something happened that the next refresh must show
     bool title_shows_end_ = false;
-    Clock::time_point close_asked_;
     Clock::time_point presented_; // the last refresh
     Uint32 step_event_ = static_cast<Uint32>(-1);
 };
@@ -364,21 +310,24 @@ int run_in_window(Machine& machine, ProgramEntry entry, const WindowOptions& opt
     SDL_StartTextInput();
 
     RealTimeHost host;
+    Follower follower(machine, host);
     const Uint32 machine_ended_event = SDL_RegisterEvents(1);
     const Uint32 machine_stepped_event = SDL_RegisterEvents(1);
-    auto wake_window = [machine_stepped_event] {
-        SDL_Event wake{};
-        wake.type = machine_stepped_event;
-        SDL_PushEvent(&wake); // ends the main thread's wait for events
+    const auto push_event = [](Uint32 type) {
+        return [type] {
+            if (type != static_cast<Uint32>(-1)) {
+                SDL_Event wake{};
+                wake.type = type;
+                SDL_PushEvent(&wake); // ends the main thread's wait for events
+            }
+        };
     };
-    if (machine_stepped_event != static_cast<Uint32>(-1)) {
-        host.set_step_listener(wake_window);
-    }
     AudioDevice audio;
     const bool sound_wanted = options.sound && machine.profile.sound_card;
     const bool sound = sound_wanted && audio.open();
     if (sound) {
-        connect_sound_card(machine, host, audio, wake_window);
+        connect_sound_card(machine, host, audio, push_event(machine_stepped_event));
+        follower.set_sound_keeper([&] { audio.keep_up(machine.music.playing); });
         audio.start();
     } else {
         if (sound_wanted) {
@@ -387,23 +336,16 @@ int run_in_window(Machine& machine, ProgramEntry entry, const WindowOptions& opt
         }
         remove_sound_card(machine);
     }
-    machine.host = &host;
 
-    MachineThread machine_thread(machine, entry, host, [machine_ended_event] {
-        SDL_Event wake{};
-        wake.type = machine_ended_event;
-        SDL_PushEvent(&wake); // ends the main thread's wait for events
-    });
-
-    WindowLoop loop(machine, host, window.get(), presenter, sound ? &audio : nullptr);
+    follower.start(entry, push_event(machine_stepped_event), push_event(machine_ended_event));
+    WindowLoop loop(follower, window.get(), presenter);
     loop.set_step_event(machine_stepped_event);
-    loop.run(machine_thread.ended());
-    machine_thread.join();
+    loop.run();
+    const int status = follower.finish();
 
     // The audio device closes (with `audio`) before the chip it plays goes.
-    machine.host = nullptr;
     disconnect_sound_card(machine);
-    return machine_thread.result();
+    return status;
 }
 
 } // namespace vorlane

@@ -15,14 +15,14 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "frontends/sdl/audio_device.h"
+#include "frontends/sound/audio_device.h"
 #include "frontends/terminal/terminal_input.h"
 #include "frontends/terminal/terminal_keys.h"
 #include "frontends/terminal/terminal_picture.h"
 #include "frontends/terminal/terminal_session.h"
 #include "frontends/terminal/terminal_writer.h"
+#include "platform/follower.h"
 #include "platform/machine.h"
-#include "platform/machine_thread.h"
 #include "platform/real_time_host.h"
 
 namespace vorlane {
@@ -35,16 +35,8 @@ using std::chrono::milliseconds;
 // The picture is taken at most once a retrace of the VGA's text refresh.
 constexpr auto frame_period =
     std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 70.086));
-// A frame waits this long for the machine's next wait point, else it is skipped.
-constexpr auto capture_patience = std::chrono::milliseconds(20);
 // How long the terminal has to answer the start-up questions.
 constexpr auto answer_patience = milliseconds(500);
-// Told to stop, the magazine gets Ctrl-Break; one that has not ended after
-// this long is switched off.
-constexpr auto stop_grace = std::chrono::seconds(1);
-constexpr int break_status = 255;
-// The longest the loop sleeps while nothing can change.
-constexpr auto idle_check = milliseconds(250);
 // A picture that has not changed for this many frames, while no key came,
 // is looked at only this often until it changes again: a menu that waits
 // for a key changes only its clock, whose seconds show as well a little
@@ -105,13 +97,12 @@ class Wake {
 // The main thread's side of a run: keys, signals and frames.
 class TerminalLoop {
   public:
-    TerminalLoop(Machine& machine, RealTimeHost& host, TerminalSession& session,
-                 TerminalInput& input, bool releases_reported, Wake& wake, AudioDevice* audio)
-        : machine_(machine), host_(host), session_(session), input_(input),
-          releases_reported_(releases_reported), wake_(wake), audio_(audio),
+    TerminalLoop(Follower& follower, TerminalSession& session, TerminalInput& input,
+                 bool releases_reported, Wake& wake)
+        : follower_(follower), session_(session), input_(input),
+          releases_reported_(releases_reported), wake_(wake),
           writer_(colour_depth(environment("COLORTERM"), environment("TERM")),
-                  input.replies().synchronized),
-          taken_(std::make_unique<VideoState>()), shown_(std::make_unique<VideoState>()) {
+                  input.replies().synchronized) {
         update_size();
     }
 
@@ -123,20 +114,14 @@ class TerminalLoop {
     }
 
     // Until the program has ended.
-    void run(const std::atomic<bool>& ended, std::atomic<bool>& bell) {
+    void run(std::atomic<bool>& bell) {
         Clock::time_point next_frame = Clock::now();
-        while (!ended) {
+        while (!follower_.ended()) {
             wait_until(next_frame);
             handle_signals();
             deliver(holds_.expire(Clock::now()));
-            if (audio_ != nullptr) {
-                audio_->keep_up(machine_.music.playing);
-            }
-            if (stopping_ && !switched_off_ && Clock::now() - stop_asked_ > stop_grace) {
-                host_.power_off(break_status);
-                switched_off_ = true;
-            }
             const Clock::time_point now = Clock::now();
+            follower_.keep_up(now);
             if (now >= next_frame) {
                 const bool changed = present(bell.exchange(false));
                 quiet_frames_ = changed ? 0 : quiet_frames_ + 1;
@@ -144,7 +129,10 @@ class TerminalLoop {
                                     : graphics_                                  ? graphics_period()
                                                                                  : frame_period;
                 next_frame = std::max(next_frame + period, now);
-                next_frame = std::max(next_frame, idle_until(now));
+                if (!dirty_) {
+                    next_frame = std::max(
+                        next_frame, follower_.idle_until(now, follower_.us_until_blink(false)));
+                }
             }
             // The machine moved on, or a key went to it: a look soon (the
             // graphics picture only after a key, since it moves on at
@@ -176,8 +164,8 @@ class TerminalLoop {
         if (const auto end = holds_.next_end()) {
             until = std::min(until, *end);
         }
-        if (stopping_ && !switched_off_) {
-            until = std::min(until, stop_asked_ + stop_grace);
+        if (const auto grace = follower_.next_deadline()) {
+            until = std::min(until, *grace);
         }
         const auto left = std::chrono::ceil<milliseconds>(until - Clock::now());
         std::array<pollfd, 3> fds{{{session_.input_fd(), POLLIN, 0},
@@ -247,43 +235,16 @@ class TerminalLoop {
         stop();
     }
 
-    // Told to stop: Ctrl-Break, as when the window is closed (the program's
-    // exit procedures run, the settings are not written); a program that
-    // goes on regardless is switched off after a grace period.
-    void stop() {
-        if (stopping_) {
-            return;
-        }
-        stopping_ = true;
-        stop_asked_ = Clock::now();
-        deliver({KeyEvent{KeyEvent::Kind::ctrl_break}});
-    }
+    void stop() { follower_.stop(); }
 
     void deliver(const std::vector<KeyEvent>& events) {
         if (events.empty()) {
             return;
         }
-        for (const KeyEvent& e : events) {
-            machine_.key_queue.push(e);
-        }
-        host_.key_arrived();
+        follower_.deliver(events);
         look_soon_ = true;
         key_given_ = true;
     }
-
-    // While the picture shown is the machine's latest (it waits for a key,
-    // sleeps in a waiting loop that changes nothing, or has ended), nothing
-    // changes but the blinking: the loop sleeps until then, until the
-    // machine says it moved on (the wake pipe), or until a key or signal.
-    Clock::time_point idle_until(Clock::time_point now) const {
-        if (!still() || dirty_ || !host_.notify_after_step(shown_step_)) {
-            return now;
-        }
-        const std::optional<std::uint64_t> blink = us_until_blink(*shown_);
-        return now + (blink ? std::chrono::microseconds(*blink) : idle_check);
-    }
-
-    bool still() const { return have_shown_ && shown_settled_ && host_.steps() == shown_step_; }
 
     // How long the graphics mode's picture just written holds the next back.
     Clock::duration graphics_period() const {
@@ -299,21 +260,13 @@ class TerminalLoop {
         if (session_.lost()) {
             return false;
         }
-        if (still() && !dirty_) {
-            // The machine has not moved since: only the blinking goes on.
-            shown_->machine_us = host_.elapsed_us();
-        } else if (const RealTimeHost::Capture capture =
-                       host_.capture_frame(machine_, *taken_, capture_patience);
-                   capture.taken) {
-            std::swap(taken_, shown_);
-            have_shown_ = true;
-            shown_step_ = capture.step;
-            shown_settled_ = capture.settled;
-        } else if (!have_shown_) {
+        // A still machine has only its blinking go on.
+        follower_.look();
+        if (!follower_.have_frame()) {
             return false;
         }
         dirty_ = false;
-        graphics_ = draw_terminal_picture(*shown_, columns_, rows_, frame_);
+        graphics_ = draw_terminal_picture(follower_.shown(), columns_, rows_, frame_);
         writer_.set_block_picture(graphics_);
         std::string bytes = writer_.update(frame_);
         if (bell) {
@@ -327,21 +280,14 @@ class TerminalLoop {
         return true;
     }
 
-    Machine& machine_;
-    RealTimeHost& host_;
+    Follower& follower_;
     TerminalSession& session_;
     TerminalInput& input_;
     const bool releases_reported_; // the kitty protocol: keys come up by themselves
     Wake& wake_;
-    AudioDevice* audio_; // null without sound
     TerminalWriter writer_;
     LegacyHolds holds_;
     TerminalFrame frame_;
-    std::unique_ptr<VideoState> taken_; // the frame just captured
-    std::unique_ptr<VideoState> shown_; // the frame the terminal shows
-    bool have_shown_ = false;
-    std::uint64_t shown_step_ = 0;
-    bool shown_settled_ = false;
     bool dirty_ = true;            // the terminal must be drawn even if the machine is still
     std::size_t last_written_ = 0; // bytes of the latest picture written
     bool key_given_ = false;       // a key went to the machine since the last look
@@ -351,9 +297,6 @@ class TerminalLoop {
     int columns_ = picture_columns;
     int rows_ = picture_rows;
     Clock::time_point input_pending_since_;
-    bool stopping_ = false;
-    bool switched_off_ = false;
-    Clock::time_point stop_asked_;
 };
 
 // Asks the terminal what it can do, waiting a moment for the answers;
@@ -441,21 +384,21 @@ int run_in_terminal(Machine& machine, ProgramEntry entry, const TerminalOptions&
             }
         });
     }
-    host.set_step_listener([&wake] { wake.wake(); });
-    machine.host = &host;
-
-    TerminalLoop loop(machine, host, session, input, kitty, wake, sound ? &audio : nullptr);
+    Follower follower(machine, host);
+    if (sound) {
+        follower.set_sound_keeper([&] { audio.keep_up(machine.music.playing); });
+    }
+    TerminalLoop loop(follower, session, input, kitty, wake);
+    const auto wake_loop = [&wake] { wake.wake(); };
     loop.deliver_keys(early_keys);
-
-    MachineThread machine_thread(machine, entry, host, [&wake] { wake.wake(); });
-    loop.run(machine_thread.ended(), bell);
-    machine_thread.join();
+    follower.start(entry, wake_loop, wake_loop);
+    loop.run(bell);
+    const int status = follower.finish();
 
     terminal_lost = session.lost();
     session.end();
-    machine.host = nullptr;
     disconnect_sound_card(machine);
-    return machine_thread.result();
+    return status;
 }
 
 } // namespace vorlane

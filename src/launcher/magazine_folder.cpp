@@ -1,4 +1,4 @@
-#include "frontends/headless/magazine_folder.h"
+#include "launcher/magazine_folder.h"
 
 #include <array>
 #include <string_view>

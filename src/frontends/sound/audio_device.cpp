@@ -1,4 +1,4 @@
-#include "frontends/sdl/audio_device.h"
+#include "frontends/sound/audio_device.h"
 
 #include <SDL.h>
 
@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/machine.h"
+#include "platform/quiet_stderr.h"
 #include "platform/real_time_host.h"
 
 namespace vorlane {
@@ -20,26 +21,6 @@ constexpr int audio_rate = 48000;
 constexpr Uint16 audio_frames = 1024; // about 21 ms of sound a callback
 
 } // namespace
-
-QuietStderr::QuietStderr() {
-    std::fflush(stderr);
-    saved_ = dup(STDERR_FILENO);
-    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && nowhere >= 0) {
-        dup2(nowhere, STDERR_FILENO);
-    }
-    if (nowhere >= 0) {
-        ::close(nowhere);
-    }
-}
-
-QuietStderr::~QuietStderr() {
-    std::fflush(stderr);
-    if (saved_ >= 0) {
-        dup2(saved_, STDERR_FILENO);
-        ::close(saved_);
-    }
-}
 
 AudioDevice::~AudioDevice() {
     close_device(); // the callback has stopped when this returns
@@ -76,8 +57,8 @@ void AudioDevice::keep_up(const std::atomic<bool>& music_playing) {
             return;
         }
         {
-            auto lock = chip_->lock_audio();
-            if (music_playing || !chip_->silent()) {
+            const Opl2::AudioLock lock = chip_->lock_audio();
+            if (music_playing || !lock.chip().silent()) {
                 return;
             }
             writes_when_closed_ = chip_->writes();

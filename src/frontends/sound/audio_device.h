@@ -10,27 +10,13 @@
 #include <functional>
 #include <memory>
 
-#include "frontends/sdl/sound_output.h"
+#include "frontends/sound/sound_output.h"
 #include "platform/opl2.h"
 
 namespace vorlane {
 
 class Machine;
 class RealTimeHost;
-
-// Standard error sent to nowhere while it lives. The libraries that SDL
-// tries print lines of their own when the machine has no display of their
-// kind or no sound device; vorlane says what it found in its own words.
-class QuietStderr {
-  public:
-    QuietStderr();
-    ~QuietStderr();
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
-
-  private:
-    int saved_ = -1;
-};
 
 // The audio device and the sound card it plays. Opened and closed on the
 // main thread; SDL's audio thread runs the callback in between. While the

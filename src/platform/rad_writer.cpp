@@ -1,4 +1,4 @@
-#include "formats/rad_writer.h"
+#include "platform/rad_writer.h"
 
 #include <algorithm>
 #include <limits>

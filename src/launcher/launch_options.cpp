@@ -1,4 +1,4 @@
-#include "frontends/headless/launch_options.h"
+#include "launcher/launch_options.h"
 
 #include <CLI/CLI.hpp>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "frontends/headless/wav.h"
+#include "formats/wav.h"
 
 #include <algorithm>
 #include <array>

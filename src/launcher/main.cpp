@@ -13,14 +13,14 @@
 #include <variant>
 
 #include "data/known_data.h"
+#include "formats/wav.h"
 #include "frontends/headless/dumps.h"
 #include "frontends/headless/headless_host.h"
-#include "frontends/headless/launch_options.h"
-#include "frontends/headless/magazine_folder.h"
 #include "frontends/headless/script.h"
-#include "frontends/headless/wav.h"
 #include "frontends/sdl/sdl_frontend.h"
 #include "frontends/terminal/terminal_frontend.h"
+#include "launcher/launch_options.h"
+#include "launcher/magazine_folder.h"
 #include "platform/machine.h"
 #include "platform/vga.h"
 #include "startup/program.h"

@@ -1,4 +1,4 @@
-#include "frontends/sdl/sound_output.h"
+#include "frontends/sound/sound_output.h"
 
 #include <algorithm>
 
