@@ -13,31 +13,28 @@ namespace vorlane {
 
 namespace {
 
-constexpr std::uint8_t main_menu_kind = 1;
-constexpr std::uint8_t reader_kind = 2;
-constexpr std::uint8_t full_screen_page_kind = 3;
 constexpr unsigned reveal_step_ms = 10;
 
 // What the caller's screen loses before it is saved: the status line on row 25
 // (the caller writes it again) or the clock on row 24 (the next clock pass does).
-void clear_for_kind(std::uint8_t kind) {
-    if (kind == main_menu_kind) {
+void clear_for_kind(HelpKind kind) {
+    if (kind == HelpKind::main_menu) {
         gotoxy(1, screen_rows);
         clreol();
-    } else if (kind == full_screen_page_kind) {
+    } else if (kind == HelpKind::full_screen_page) {
         gotoxy(3, 24);
         write_pipe("|07" + std::string(22, ' '));
     }
 }
 
-const TextScreen& help_page(std::uint8_t kind) {
-    return ScreenBank[kind == reader_kind ? screen_index::reader_help
-                                          : screen_index::main_menu_help];
+const TextScreen& help_page(HelpKind kind) {
+    return ScreenBank[kind == HelpKind::reader ? screen_index::reader_help
+                                               : screen_index::main_menu_help];
 }
 
 } // namespace
 
-void show_help_screen(std::uint8_t kind) {
+void show_help_screen(HelpKind kind) {
     clear_for_kind(kind);
     const HeapBlock saved = save_display_block();
     const TextScreen closing_copy = read_display();

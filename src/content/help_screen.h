@@ -6,8 +6,12 @@
 
 namespace vorlane {
 
-// `kind`: 1 the main menu's page (row 25 cleared first), 2 the reader's,
-// 3 the main menu's page over a full-screen page (the clock on row 24 cleared).
-void show_help_screen(std::uint8_t kind);
+enum class HelpKind : std::uint8_t {
+    main_menu = 1, // the main menu's page, row 25 cleared first
+    reader = 2,    // the reader's
+    full_screen_page =
+        3, // the main menu's page over a full-screen page, the clock on row 24 cleared
+};
+void show_help_screen(HelpKind kind);
 
 } // namespace vorlane

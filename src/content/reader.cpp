@@ -10,6 +10,7 @@
 #include "common/settings.h"
 #include "content/headers.h"
 #include "content/help_screen.h"
+#include "content/page_keys.h"
 #include "content/sections.h"
 #include "data/screen_bank.h"
 #include "idle/clock.h"
@@ -35,7 +36,6 @@ constexpr int slide_steps = 27;
 constexpr unsigned slide_step_ms = 10;
 constexpr std::size_t row_bytes = screen_columns * 2;
 
-constexpr std::uint8_t help_for_reader = 2;
 constexpr std::uint8_t light_grey = 0x07;
 
 constexpr std::string_view summary_hint =
@@ -81,7 +81,7 @@ enum class ReaderKind { section, summary };
 void run_reader_keys(ReaderKind kind) {
     std::int16_t top = 1;
     for (;;) {
-        wait_for_key(no_clock);
+        wait_for_key(ClockRow::none);
         const MenuKey key = read_menu_key();
         const std::int16_t previous_top = top;
         if (key.extended) {
@@ -96,16 +96,14 @@ void run_reader_keys(ReaderKind kind) {
             return;
         }
         if (key.code == key_code::f1) {
-            show_help_screen(help_for_reader);
+            show_help_screen(HelpKind::reader);
         } else if (kind == ReaderKind::summary) {
             continue; // the summary has no options pop-up and no saver key
-        } else if (key.code == key_code::alt_o) {
-            run_options_menu(0, 1, 1);
-            if (settings.screen_saver_active != 0) {
-                arm_screen_saver();
-            }
-        } else if (key.code == key_code::alt_s) {
-            run_sine_dot_saver(true);
+        } else if (options_or_saver_key(
+                       key.code,
+                       {.show_clock = false, .clock = ClockRow::row_25, .keep_clock_area = true}) &&
+                   key.code == key_code::alt_o && settings.screen_saver_active != 0) {
+            arm_screen_saver();
         }
     }
 }

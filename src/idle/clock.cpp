@@ -49,9 +49,9 @@ std::string clock_text(std::uint16_t hour, std::uint16_t minute, std::uint16_t s
            two_digit_text(second) + "|07 " + suffix + "|08]|07 |08\xFA|08 ";
 }
 
-void draw_clock(std::uint8_t row_choice) {
+void draw_clock(ClockRow row) {
     const ClockTime now = time_of_day();
-    gotoxy(3, row_choice == 1 ? 25 : 24);
+    gotoxy(3, screen_row_of(row));
     if (settings.timer_animation == 0) {
         return;
     }
@@ -78,11 +78,11 @@ void poll_screen_saver() {
     arm_screen_saver();
 }
 
-void wait_for_key(std::uint8_t clock_row_choice) {
+void wait_for_key(ClockRow clock) {
     arm_screen_saver();
     while (!keypressed()) {
-        if (clock_row_choice != no_clock) {
-            draw_clock(clock_row_choice);
+        if (clock != ClockRow::none) {
+            draw_clock(clock);
         }
         poll_screen_saver();
     }

@@ -10,13 +10,18 @@ namespace vorlane {
 std::string two_digit_text(std::uint16_t value);
 // The clock's pipe text for a time of day.
 std::string clock_text(std::uint16_t hour, std::uint16_t minute, std::uint16_t second);
-void draw_clock(std::uint8_t row_choice); // 1: row 25, else row 24
+// Where a menu keeps its clock.
+enum class ClockRow : std::uint8_t { none = 0, row_25 = 1, row_24 = 2 };
+// The screen row of a clock's place (row 24 for every choice but row 25).
+constexpr int screen_row_of(ClockRow row) {
+    return row == ClockRow::row_25 ? 25 : 24;
+}
+void draw_clock(ClockRow row);
 void arm_screen_saver();
 void poll_screen_saver();
 
 // The wait loop: arm the deadline; while no key waits, draw the clock (when
-// `clock_row_choice` is not 0) and poll the deadline.
-inline constexpr std::uint8_t no_clock = 0;
-void wait_for_key(std::uint8_t clock_row_choice);
+// `clock` is not ClockRow::none) and poll the deadline.
+void wait_for_key(ClockRow clock);
 
 } // namespace vorlane

@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/memory.h"
 #include "platform/pc.h"
+#include "platform/ports.h"
 #include "platform/vga.h"
 #include "screen/palette.h"
 #include "screen/primitives.h"
@@ -14,20 +15,16 @@ namespace vorlane {
 
 namespace {
 
-constexpr std::uint16_t crtc_index_port = 0x3D4;
-constexpr std::uint16_t input_status_port = 0x3DA;
-constexpr std::uint16_t keyboard_data_port = 0x60;
-constexpr std::uint8_t vertical_retrace_bit = 0x08;
 constexpr std::uint8_t esc_make_code = 0x01;
 constexpr unsigned closing_pause_ms = 4000;
 constexpr int intro_visible_rows = 24;
 
 void crtc_write(std::uint8_t index, std::uint8_t value) {
-    port_outw(crtc_index_port, static_cast<std::uint16_t>(index | (value << 8)));
+    port_outw(ports::crtc_index, static_cast<std::uint16_t>(index | (value << 8)));
 }
 
 bool esc_held() {
-    return port_in(keyboard_data_port) == esc_make_code;
+    return port_in(ports::keyboard_data) == esc_make_code;
 }
 
 } // namespace
@@ -38,11 +35,9 @@ void set_scroll_position(std::uint16_t scan_lines) {
     crtc_write(crtc_register::start_address_low, static_cast<std::uint8_t>(start & 0xFF));
     // The start address is taken at the next frame; the preset row scan is
     // written during the retrace so that each step is shown whole.
-    while ((port_in(input_status_port) & vertical_retrace_bit) == 0) {
-    }
+    wait_for_retrace_bit(true);
     crtc_write(crtc_register::preset_row_scan, static_cast<std::uint8_t>(scan_lines % 16));
-    while ((port_in(input_status_port) & vertical_retrace_bit) != 0) {
-    }
+    wait_for_retrace_bit(false);
 }
 
 void show_picture_rows(int first_row, int row_count) {

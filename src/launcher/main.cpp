@@ -257,7 +257,8 @@ int run(LaunchOptions options, const FolderPlan& plan) {
     // terminal it would go to has hung up).
     if (machine.program.ended && !terminal_lost) {
         const bool terminal = isatty(STDOUT_FILENO) == 1;
-        std::cout << screen_copy(displayed_page(machine), terminal, machine.vga.attribute.blink);
+        std::cout << screen_copy(displayed_page(machine), terminal,
+                                 written_view(machine).blink_enabled);
         std::cout.flush();
         if (!std::cout) {
             std::cerr << "vorlane: the last screen is lost: standard output cannot be written\n";

@@ -5,6 +5,7 @@
 
 #include "common/settings.h"
 #include "content/help_screen.h"
+#include "content/page_keys.h"
 #include "content/reader.h"
 #include "data/menu_entries.h"
 #include "data/screen_bank.h"
@@ -24,24 +25,22 @@ namespace {
 
 struct ListLayout {
     const EntryTable& entries;
-    int column;                    // of every entry
-    int top;                       // entry i on row top + i
-    int bar_cells;                 // blanks of the highlight bar before the entry
-    std::uint8_t clock_row_choice; // draw_clock's row choice: 1 row 25, 2 row 24
-    int clock_row;                 // the row that choice names
-    std::uint8_t help_kind;        // show_help_screen's kind for F1
-    std::uint8_t first_section;    // section of entry 1
-    std::uint8_t section_kind;     // read_section's kind
-    bool status_line;              // the menu writes its own status line
+    int column;                 // of every entry
+    int top;                    // entry i on row top + i
+    int bar_cells;              // blanks of the highlight bar before the entry
+    ClockRow clock;             // where the menu's clock is
+    HelpKind help;              // the page F1 opens
+    std::uint8_t first_section; // section of entry 1
+    std::uint8_t section_kind;  // read_section's kind
+    bool status_line;           // the menu writes its own status line
 };
 
 const ListLayout ArticleLayout{.entries = ArticleEntries,
                                .column = 4,
                                .top = 7,
                                .bar_cells = 72,
-                               .clock_row_choice = 2,
-                               .clock_row = 24,
-                               .help_kind = 3,
+                               .clock = ClockRow::row_24,
+                               .help = HelpKind::full_screen_page,
                                .first_section = 3,
                                .section_kind = article_kind,
                                .status_line = false};
@@ -49,9 +48,8 @@ const ListLayout ReviewLayout{.entries = ReviewEntries,
                               .column = 33,
                               .top = 5,
                               .bar_cells = 0,
-                              .clock_row_choice = 1,
-                              .clock_row = 25,
-                              .help_kind = 1,
+                              .clock = ClockRow::row_25,
+                              .help = HelpKind::main_menu,
                               .first_section = 1,
                               .section_kind = review_kind,
                               .status_line = true};
@@ -90,7 +88,7 @@ void blank_panel_row(int row, int direction) {
         gotoxy(column, row);
         write_pipe("|07|16 ");
     }
-    draw_clock(1);
+    draw_clock(ClockRow::row_25);
     discard_keys();
     if (animated()) {
         delay(panel_row_ms);
@@ -136,7 +134,7 @@ void open_section(const ListLayout& layout, int index) {
     if (index < 1 || index > entry_count(layout)) {
         return;
     }
-    blank_clock(layout.clock_row);
+    blank_clock(screen_row_of(layout.clock));
     const HeapBlock list_screen = save_display_block();
     menu_screen_copy = read_display();
     if (animated()) {
@@ -165,7 +163,7 @@ bool act_on_key(const ListLayout& layout, int index, std::uint8_t code) {
         return false;
     }
     if (code == key_code::f1) {
-        show_help_screen(layout.help_kind);
+        show_help_screen(layout.help);
         if (layout.status_line) {
             draw_status_line(2);
         }
@@ -176,13 +174,9 @@ bool act_on_key(const ListLayout& layout, int index, std::uint8_t code) {
     if (opens_quick_help(code)) {
         quick_help(code);
     }
-    if (code == key_code::alt_o) {
-        run_options_menu(1, layout.clock_row_choice, 0);
-        if (settings.timer_animation == 0) {
-            blank_clock(layout.clock_row);
-        }
-    } else if (code == key_code::alt_s) {
-        run_sine_dot_saver(true);
+    if (options_or_saver_key(code, {.clock = layout.clock}) && code == key_code::alt_o &&
+        settings.timer_animation == 0) {
+        blank_clock(screen_row_of(layout.clock));
     }
     return code == key_code::escape;
 }
@@ -206,7 +200,7 @@ void list_menu(std::uint8_t mode) {
     const bool reviews = mode == 2;
     const ListLayout& layout = reviews ? ReviewLayout : ArticleLayout;
     if (reviews) {
-        blank_clock(layout.clock_row);
+        blank_clock(screen_row_of(layout.clock));
     }
     const HeapBlock caller = save_display_block();
     discard_keys();
@@ -220,7 +214,7 @@ void list_menu(std::uint8_t mode) {
     int index = 1;
     bool done = false;
     while (!done) {
-        wait_for_key(layout.clock_row_choice);
+        wait_for_key(layout.clock);
         const int previous_index = index;
         const MenuKey key = read_menu_key();
         index = moved_entry(layout, index, key);

@@ -8,6 +8,7 @@
 
 #include "common/settings.h"
 #include "content/help_screen.h"
+#include "content/page_keys.h"
 #include "content/reader.h"
 #include "data/screen_bank.h"
 #include "idle/clock.h"
@@ -59,10 +60,6 @@ constexpr int slot_cells = 16;
 constexpr int first_slot_row = 5; // slot i on row 5 + i
 constexpr unsigned wipe_column_ms = 5;
 constexpr std::uint8_t main_status = 1;
-constexpr std::uint8_t clock_on_row_25 = 1;
-constexpr std::uint8_t clock_on_row_24 = 2;
-constexpr std::uint8_t main_menu_help = 1;
-constexpr std::uint8_t full_screen_page_help = 3;
 
 constexpr std::string_view picture_word = "velko";
 constexpr std::string_view cartoon_word = "dewmed";
@@ -150,20 +147,15 @@ void show_top_ten_groups() {
         fade_in();
     }
     for (;;) {
-        wait_for_key(clock_on_row_24);
+        wait_for_key(ClockRow::row_24);
         std::uint8_t code = read_menu_key().code;
         if (code == key_code::f1) {
-            show_help_screen(full_screen_page_help);
+            show_help_screen(HelpKind::full_screen_page);
         }
         if (opens_quick_help(code)) {
             quick_help(code);
         }
-        if (code == key_code::alt_o) {
-            run_options_menu(1, clock_on_row_24, 0);
-        }
-        if (code == key_code::alt_s) {
-            run_sine_dot_saver(true);
-        }
+        options_or_saver_key(code, {.clock = ClockRow::row_24});
         if (code == key_code::escape) {
             return;
         }
@@ -268,18 +260,13 @@ bool act_on_key(int selected, std::uint8_t code, std::uint8_t& pending) {
     const bool leaving =
         (code == key_code::enter && selected == slot::exit) || code == key_code::escape;
     if (code == key_code::f1) {
-        show_help_screen(main_menu_help);
+        show_help_screen(HelpKind::main_menu);
         draw_status_line(main_status);
     }
     if (code == key_code::f2) {
         quick_help(pending); // the closing key is acted on after the next key press
     }
-    if (code == key_code::alt_o) {
-        run_options_menu(1, clock_on_row_25, 0);
-    }
-    if (code == key_code::alt_s) {
-        run_sine_dot_saver(true);
-    }
+    options_or_saver_key(code, {.clock = ClockRow::row_25});
     return leaving;
 }
 
@@ -292,7 +279,7 @@ void main_menu() {
     std::uint8_t pending = key_code::none;
     bool leaving = false;
     while (!leaving) {
-        wait_for_key(clock_on_row_25);
+        wait_for_key(ClockRow::row_25);
         const int old_slot = selected;
         MenuKey key = pass_key(pending);
         selected = bar_after(selected, key);

@@ -4,15 +4,12 @@
 
 #include "common/run_flags.h"
 #include "platform/pc.h"
+#include "platform/ports.h"
 
 namespace vorlane {
 
 namespace {
 
-// Sound Blaster DSP ports, as offsets from the card's base port.
-constexpr std::uint16_t dsp_reset = 0x06;
-constexpr std::uint16_t dsp_read_data = 0x0A;
-constexpr std::uint16_t dsp_read_status = 0x0E;
 constexpr std::uint8_t dsp_ready_answer = 0xAA;
 constexpr std::uint16_t first_base = 0x210;
 constexpr std::uint16_t last_base = 0x260;
@@ -21,13 +18,14 @@ constexpr int status_polls = 50;
 
 // One reset of the DSP at `base`: true when it answers AAh.
 bool dsp_answers(std::uint16_t base) {
-    port_out(static_cast<std::uint16_t>(base + dsp_reset), 1);
-    port_out(static_cast<std::uint16_t>(base + dsp_reset), 0);
+    port_out(static_cast<std::uint16_t>(base + ports::dsp_reset), 1);
+    port_out(static_cast<std::uint16_t>(base + ports::dsp_reset), 0);
     bool ready = false;
     for (int i = 0; i < status_polls && !ready; ++i) {
-        ready = (port_in(static_cast<std::uint16_t>(base + dsp_read_status)) & 0x80) != 0;
+        ready = (port_in(static_cast<std::uint16_t>(base + ports::dsp_read_status)) & 0x80) != 0;
     }
-    return ready && port_in(static_cast<std::uint16_t>(base + dsp_read_data)) == dsp_ready_answer;
+    return ready &&
+           port_in(static_cast<std::uint16_t>(base + ports::dsp_read_data)) == dsp_ready_answer;
 }
 
 } // namespace

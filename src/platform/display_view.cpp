@@ -101,7 +101,7 @@ DisplayView decode_display(const VideoState& state, KnownFonts known) {
     view.cell_width = state.sequencer.eight_dot ? 8 : 9;
     view.cell_height = crtc.cell_height();
     view.row_stride = crtc.row_stride();
-    view.display_start = static_cast<std::uint16_t>(crtc.start_address % text_memory_cells);
+    view.display_start = display_start_cell(crtc);
     view.preset_row_scan = crtc.preset_row_scan;
     view.rows_shown = (raster_lines - 1 + view.preset_row_scan) / view.cell_height + 1;
     view.line_graphics = state.attribute.line_graphics;

@@ -103,6 +103,19 @@ inline std::array<std::uint8_t, 3> shown_colour(const VideoState& state, std::ui
             dac_to_8bit(entry[2] & 0x3F)};
 }
 
+// The cell at the display's top left that the CRTC's start address gives.
+inline std::uint16_t display_start_cell(const Crtc& crtc) {
+    return static_cast<std::uint16_t>(crtc.start_address % text_memory_cells);
+}
+
+// A frame shows what the CRTC holds as written (`written`): no start address
+// or preset row scan waits for the next retrace, so until the program writes
+// again the picture stays as it is, but for its blinking.
+inline bool display_settled(const VideoState& frame, const Crtc& written) {
+    return display_start_cell(frame.crtc) == display_start_cell(written) &&
+           frame.crtc.preset_row_scan == written.preset_row_scan;
+}
+
 // The picture of `state` at the frame of its machine_us. `known` names the
 // font; without it `font` stays empty.
 DisplayView decode_display(const VideoState& state, KnownFonts known = {});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/display_view.h"
 #include "platform/machine.h"
 
 namespace vorlane {
@@ -28,8 +29,7 @@ void IdleWatch::capture(const Machine& machine, PassState& state) {
         state.shown.assign(shown.begin(), shown.end());
     } else {
         const auto text = machine.memory.text_memory();
-        const std::size_t start =
-            static_cast<std::size_t>(machine.vga.crtc.start_address) * 2 % text.size();
+        const std::size_t start = std::size_t{display_start_cell(machine.vga.crtc)} * 2;
         const std::size_t first = std::min(text_page_bytes, text.size() - start);
         state.shown.resize(text_page_bytes);
         std::copy_n(text.begin() + static_cast<std::ptrdiff_t>(start), first, state.shown.begin());

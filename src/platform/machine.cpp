@@ -1,5 +1,6 @@
 #include "platform/machine.h"
 
+#include "platform/ports.h"
 #include "platform/video_bios.h"
 
 namespace vorlane {
@@ -11,21 +12,22 @@ Machine* current_machine = nullptr;
 Machine::Machine(MachineProfile machine_profile)
     : profile(std::move(machine_profile)), vga(*this), keyboard(*this), adlib(*this), dos(*this),
       console(*this), heap(profile.heap_bytes) {
-    bus.map(0x3C0, 0x3CF, vga);
-    bus.map(0x3D4, 0x3D5, vga);
-    bus.map(0x3DA, 0x3DA, vga);
-    bus.map(0x60, 0x60, keyboard);
+    bus.map(ports::vga_first, ports::vga_last, vga);
+    bus.map(ports::crtc_index, ports::crtc_data, vga);
+    bus.map(ports::input_status, ports::input_status, vga);
+    bus.map(ports::keyboard_data, ports::keyboard_data, keyboard);
     if (profile.sound_card) {
         sound_blaster.base = profile.sound_blaster_base;
-        bus.map(sound_blaster.base, static_cast<std::uint16_t>(sound_blaster.base + 0x0F),
+        bus.map(sound_blaster.base,
+                static_cast<std::uint16_t>(sound_blaster.base + ports::sound_blaster_ports - 1),
                 sound_blaster);
-        bus.map(0x388, 0x389, adlib);
+        bus.map(ports::adlib_address, ports::adlib_data, adlib);
     }
     power_on();
 }
 
 void Machine::power_on() {
-    memory.write16(bda::segment, bda::crtc_base, 0x3D4);
+    memory.write16(bda::segment, bda::crtc_base, ports::crtc_index);
     memory.write8(bda::segment, bda::rows_minus_one, 24);
     memory.write16(bda::segment, bda::char_height, 16);
     keyboard.reset();
@@ -51,8 +53,6 @@ bool only_a_question(std::uint8_t number, const Registers& r) {
     }
     return false;
 }
-
-constexpr std::uint16_t input_status_port = 0x3DA;
 
 } // namespace
 
@@ -99,7 +99,7 @@ void Machine::multiplex(Registers& r) {
 
 std::uint8_t Machine::in(std::uint16_t port) {
     const std::uint8_t value = bus.in(port);
-    if (port != input_status_port) {
+    if (port != ports::input_status) {
         wait({WaitKind::poll, port_read_step_us});
         return value;
     }

@@ -1,6 +1,8 @@
 // The PC's first megabyte: conventional memory, the BIOS data area at
-// 0040:0000, graphics memory at A000:0000 and text memory at B800:0000.
-// Every access goes through a checked linear address.
+// 0040:0000, graphics memory at A000:0000 and text memory at B800:0000; and
+// the 64 KB above it that FFFF:0010 and up reach on a PC whose A20 line is
+// on. Every segment:offset names a byte, and a window through one segment
+// (at most 64 KB from its offset) always lies within, so no access fails.
 #pragma once
 
 #include <cstdint>
@@ -41,17 +43,20 @@ inline constexpr std::uint32_t graphics_memory_size = 64000; // mode 13h: 320 x 
 
 class Memory {
   public:
-    static constexpr std::uint32_t size = 0x100000;
+    static constexpr std::uint32_t size = 0x100000;         // the first megabyte
+    static constexpr std::uint32_t segment_reach = 0x10000; // bytes one segment spans
+    // FFFF:FFFF plus a window of a whole segment from there.
+    static constexpr std::uint32_t addressable = 0xFFFF0 + 2 * segment_reach;
 
-    Memory() : bytes_(size, 0) {}
+    Memory() : bytes_(addressable, 0) {}
 
     std::uint8_t read8(std::uint16_t segment, std::uint16_t offset) const;
     std::uint16_t read16(std::uint16_t segment, std::uint16_t offset) const;
     void write8(std::uint16_t segment, std::uint16_t offset, std::uint8_t value);
     void write16(std::uint16_t segment, std::uint16_t offset, std::uint16_t value);
 
-    // A checked window of `length` bytes from segment:offset (throws
-    // std::out_of_range when it would leave the first megabyte).
+    // A window of `length` bytes from segment:offset; a length beyond one
+    // segment's 64 KB is cut there.
     std::span<std::uint8_t> span(std::uint16_t segment, std::uint16_t offset, std::uint32_t length);
     std::span<const std::uint8_t> span(std::uint16_t segment, std::uint16_t offset,
                                        std::uint32_t length) const;

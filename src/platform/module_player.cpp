@@ -8,6 +8,7 @@
 #include "platform/machine.h"
 #include "platform/opl2.h"
 #include "platform/pc.h"
+#include "platform/ports.h"
 
 namespace vorlane {
 
@@ -528,8 +529,8 @@ void stop_and_silence(ModuleInstallation& inst) {
 }
 
 void write_adlib(std::uint8_t reg, std::uint8_t value) {
-    port_out(0x388, reg);
-    port_out(0x389, value);
+    port_out(ports::adlib_address, reg);
+    port_out(ports::adlib_data, value);
 }
 
 constexpr std::uint8_t timer1_count = 0x02;
@@ -553,11 +554,11 @@ void reset_adlib_timers() {
 
 bool adlib_chip_present() {
     reset_adlib_timers();
-    const std::uint8_t before = port_in(0x388);
+    const std::uint8_t before = port_in(ports::adlib_status);
     write_adlib(timer1_count, 0xFF);
     write_adlib(timer_control, timer1_started);
     delay(timer_wait_ms);
-    const std::uint8_t after = port_in(0x388);
+    const std::uint8_t after = port_in(ports::adlib_status);
     reset_adlib_timers();
     return (before & status_flags) == 0 && (after & status_flags) == timer1_expired;
 }

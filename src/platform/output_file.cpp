@@ -101,7 +101,18 @@ bool OutputFile::open(const std::filesystem::path& path) {
         return false;
     }
     temporary_ = buffer.data();
-    ::fchmod(fd_, mode);
+    // The file gets the mode it is to have (mkostemp made it 0600); a file
+    // system that refuses is a failure to write, said at once.
+    if (::fchmod(fd_, mode) != 0) {
+        const int error = errno;
+        ::close(fd_);
+        fd_ = -1;
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+        replacing_ = false;
+        fail(system_reason(error));
+        return false;
+    }
     return true;
 }
 

@@ -21,7 +21,6 @@ class Cursor {
     }
     std::uint8_t take() { return bytes_[at_++]; } // only after has(1)
     std::size_t at() const { return at_; }
-    void skip(std::size_t count) { at_ += count; } // only after has(count)
 
   private:
     std::span<const std::uint8_t> bytes_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "platform/display_view.h"
 #include "platform/machine.h"
 
 namespace vorlane {
@@ -280,10 +281,7 @@ RealTimeHost::Capture RealTimeHost::capture_frame(Machine& machine, VideoState& 
         machine.now_us = std::max(machine.now_us, elapsed_us());
     }
     frame = machine.vga.snapshot();
-    const Crtc& written = machine.vga.crtc;
-    const bool settled = frame.crtc.start_address == written.start_address &&
-                         frame.crtc.preset_row_scan == written.preset_row_scan;
-    return {true, steps_.load(), settled};
+    return {true, steps_.load(), display_settled(frame, machine.vga.crtc)};
 }
 
 } // namespace vorlane

@@ -1,6 +1,7 @@
 #include "platform/sound.h"
 
 #include "platform/machine.h"
+#include "platform/ports.h"
 
 namespace vorlane {
 
@@ -8,10 +9,10 @@ namespace vorlane {
 // read-buffer status (base+0Eh, bit 7) says data waits, and base+0Ah gives AAh.
 std::uint8_t SoundBlasterDsp::port_in(std::uint16_t port) {
     const std::uint16_t offset = static_cast<std::uint16_t>(port - base);
-    if (offset == 0x0E) {
+    if (offset == ports::dsp_read_status) {
         return data_ready_ ? 0xFF : 0x7F;
     }
-    if (offset == 0x0A) {
+    if (offset == ports::dsp_read_data) {
         if (data_ready_) {
             data_ready_ = false;
             return 0xAA;
@@ -22,7 +23,7 @@ std::uint8_t SoundBlasterDsp::port_in(std::uint16_t port) {
 }
 
 void SoundBlasterDsp::port_out(std::uint16_t port, std::uint8_t value) {
-    if (port - base != 0x06) {
+    if (port - base != ports::dsp_reset) {
         return;
     }
     if ((value & 0x01) != 0) {
@@ -46,7 +47,7 @@ constexpr std::uint8_t status_timer2 = 0x20;
 AdLib::AdLib(Machine& machine) : machine_(machine) {}
 
 std::uint8_t AdLib::port_in(std::uint16_t port) {
-    if (port != 0x388) {
+    if (port != ports::adlib_status) {
         return 0xFF;
     }
     // Status register: the timer flags from machine time.
@@ -73,7 +74,7 @@ std::uint8_t AdLib::port_in(std::uint16_t port) {
 }
 
 void AdLib::port_out(std::uint16_t port, std::uint8_t value) {
-    if (port == 0x388) {
+    if (port == ports::adlib_address) {
         address_ = value;
     } else {
         write(address_, value);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/io_bus.h"
+#include "platform/ports.h"
 
 namespace vorlane {
 
@@ -20,7 +21,7 @@ class SoundBlasterDsp : public PortDevice {
   public:
     std::uint8_t port_in(std::uint16_t port) override;
     void port_out(std::uint16_t port, std::uint8_t value) override;
-    std::uint16_t base = 0x220;
+    std::uint16_t base = ports::sound_blaster_base;
 
   private:
     bool reset_high_ = false; // 1 written to base+6 and not yet 0

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/machine.h"
+#include "platform/ports.h"
 
 namespace vorlane {
 
@@ -409,9 +410,9 @@ Vga::Vga(Machine& machine) : machine_(machine) {}
 
 std::uint8_t Vga::port_in(std::uint16_t port) {
     switch (port) {
-    case 0x3C9:
+    case ports::dac_data:
         return read_dac_data();
-    case 0x3DA:
+    case ports::input_status:
         // Reading the status register also sets the attribute flip-flop to "index".
         attribute.flip_flop_data = false;
         return input_status(machine_.now_us);
@@ -422,36 +423,36 @@ std::uint8_t Vga::port_in(std::uint16_t port) {
 
 std::uint8_t Vga::read_register_port(std::uint16_t port) const {
     switch (port) {
-    case 0x3C0:
+    case ports::attribute_index:
         return static_cast<std::uint8_t>(attribute.index |
                                          flag(attribute.palette_address_source, 5));
-    case 0x3C1:
+    case ports::attribute_data_read:
         return read_attribute();
-    case 0x3C2:
+    case ports::misc_output_write:
         return 0x00; // input status 0: no switch sense, no CRT interrupt
-    case 0x3C4:
+    case ports::sequencer_index:
         return sequencer.index;
-    case 0x3C5:
+    case ports::sequencer_data:
         return read_sequencer();
-    case 0x3C6:
+    case ports::pel_mask:
         return dac.pel_mask;
-    case 0x3C7:
+    case ports::dac_read_index:
         return dac.last_access_was_read ? 0x03 : 0x00;
-    case 0x3C8:
+    case ports::dac_write_index:
         return dac.write_index;
-    case 0x3CA:
+    case ports::feature_control_read:
         return 0x00; // feature control
-    case 0x3CC:
+    case ports::misc_output_read:
         return misc.value;
-    case 0x3CE:
+    case ports::graphics_index:
         return graphics_controller.index;
-    case 0x3CF:
+    case ports::graphics_data:
         return graphics_controller.index < graphics_controller.regs.size()
                    ? graphics_controller.regs[graphics_controller.index]
                    : 0xFF;
-    case 0x3D4:
+    case ports::crtc_index:
         return crtc.index;
-    case 0x3D5:
+    case ports::crtc_data:
         return crtc.read(crtc.index);
     default:
         return 0xFF;
@@ -460,46 +461,46 @@ std::uint8_t Vga::read_register_port(std::uint16_t port) const {
 
 void Vga::port_out(std::uint16_t port, std::uint8_t value) {
     switch (port) {
-    case 0x3C0:
+    case ports::attribute_index:
         write_attribute(value);
         break;
-    case 0x3C2:
+    case ports::misc_output_write:
         misc.value = value;
         break;
-    case 0x3C4:
+    case ports::sequencer_index:
         sequencer.index = value & 0x07;
         break;
-    case 0x3C5:
+    case ports::sequencer_data:
         write_sequencer(value);
         break;
-    case 0x3C6:
+    case ports::pel_mask:
         dac.pel_mask = value;
         break;
-    case 0x3C7:
+    case ports::dac_read_index:
         dac.read_index = value;
         dac.read_component = 0;
         dac.last_access_was_read = true;
         break;
-    case 0x3C8:
+    case ports::dac_write_index:
         dac.write_index = value;
         dac.write_component = 0;
         dac.last_access_was_read = false;
         break;
-    case 0x3C9:
+    case ports::dac_data:
         write_dac_data(value);
         break;
-    case 0x3CE:
+    case ports::graphics_index:
         graphics_controller.index = value & 0x0F;
         break;
-    case 0x3CF:
+    case ports::graphics_data:
         if (graphics_controller.index < graphics_controller.regs.size()) {
             graphics_controller.regs[graphics_controller.index] = value;
         }
         break;
-    case 0x3D4:
+    case ports::crtc_index:
         crtc.index = value & 0x1F;
         break;
-    case 0x3D5:
+    case ports::crtc_data:
         write_crtc(value);
         break;
     default:

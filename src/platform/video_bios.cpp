@@ -5,6 +5,7 @@
 
 #include "platform/display_view.h"
 #include "platform/machine.h"
+#include "platform/ports.h"
 
 namespace vorlane {
 
@@ -31,7 +32,7 @@ void set_video_mode(Machine& m, std::uint8_t al) {
     }
     m.memory.write16(bda::segment, bda::cursor_shape, default_cursor_shape);
     m.memory.write8(bda::segment, bda::active_page, 0);
-    m.memory.write16(bda::segment, bda::crtc_base, 0x3D4);
+    m.memory.write16(bda::segment, bda::crtc_base, ports::crtc_index);
     m.memory.write8(bda::segment, bda::rows_minus_one, 24);
     m.memory.write16(bda::segment, bda::char_height, text ? 16 : 8);
 }

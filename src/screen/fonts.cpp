@@ -5,6 +5,7 @@
 #include "common/settings.h"
 #include "data/font_bank.h"
 #include "platform/pc.h"
+#include "platform/ports.h"
 #include "platform/registers.h"
 #include "platform/vga.h"
 
@@ -23,10 +24,7 @@ constexpr std::uint16_t glyphs_loaded = 255;
 constexpr std::uint16_t first_code = 0;
 constexpr std::size_t font_entries = 4;
 
-// VGA ports and register indexes.
-constexpr std::uint16_t sequencer_index_port = 0x3C4;
-constexpr std::uint16_t misc_output_write_port = 0x3C2;
-constexpr std::uint16_t crtc_index_port = 0x3D4;
+// VGA register indexes.
 constexpr std::uint8_t sequencer_reset = 0x00;
 constexpr std::uint8_t sequencer_clocking_mode = 0x01;
 
@@ -62,11 +60,11 @@ void load_font(std::uint8_t entry) {
 }
 
 void set_8_dot_mode() {
-    write_indexed(sequencer_index_port, sequencer_reset, reset_synchronous);
-    write_indexed(sequencer_index_port, sequencer_clocking_mode, clocking_8_dot);
-    port_out(misc_output_write_port, misc_output_8_dot);
-    write_indexed(sequencer_index_port, sequencer_reset, reset_end);
-    write_indexed(crtc_index_port, crtc_register::max_scan_line, max_scan_line_16);
+    write_indexed(ports::sequencer_index, sequencer_reset, reset_synchronous);
+    write_indexed(ports::sequencer_index, sequencer_clocking_mode, clocking_8_dot);
+    port_out(ports::misc_output_write, misc_output_8_dot);
+    write_indexed(ports::sequencer_index, sequencer_reset, reset_end);
+    write_indexed(ports::crtc_index, crtc_register::max_scan_line, max_scan_line_16);
 }
 
 void apply_font_setting() {

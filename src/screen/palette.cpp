@@ -5,16 +5,13 @@
 
 #include "platform/console.h"
 #include "platform/pc.h"
+#include "platform/ports.h"
 
 namespace vorlane {
 
 std::array<DacColour, 64> SavedPalette{};
 
 namespace {
-
-constexpr std::uint16_t dac_read_index_port = 0x3C7;
-constexpr std::uint16_t dac_write_index_port = 0x3C8;
-constexpr std::uint16_t dac_data_port = 0x3C9;
 
 constexpr std::uint8_t full_level = 63;
 constexpr unsigned fade_step_ms = 4;
@@ -33,19 +30,19 @@ void fade_step(std::uint8_t level) {
 } // namespace
 
 DacColour read_dac_entry(std::uint8_t index) {
-    port_out(dac_read_index_port, index);
+    port_out(ports::dac_read_index, index);
     DacColour colour;
-    colour.red = port_in(dac_data_port);
-    colour.green = port_in(dac_data_port);
-    colour.blue = port_in(dac_data_port);
+    colour.red = port_in(ports::dac_data);
+    colour.green = port_in(ports::dac_data);
+    colour.blue = port_in(ports::dac_data);
     return colour;
 }
 
 void write_dac_entry(std::uint8_t index, DacColour colour) {
-    port_out(dac_write_index_port, index);
-    port_out(dac_data_port, colour.red);
-    port_out(dac_data_port, colour.green);
-    port_out(dac_data_port, colour.blue);
+    port_out(ports::dac_write_index, index);
+    port_out(ports::dac_data, colour.red);
+    port_out(ports::dac_data, colour.green);
+    port_out(ports::dac_data, colour.blue);
 }
 
 void set_palette_level(std::uint8_t level) {

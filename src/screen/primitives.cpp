@@ -14,6 +14,7 @@
 #include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "platform/pc.h"
+#include "platform/ports.h"
 #include "platform/registers.h"
 #include "screen/pipe.h"
 
@@ -34,10 +35,6 @@ constexpr std::uint16_t end_line_bits = 0x00FF;
 // Keyboard BIOS, interrupt 16h.
 constexpr std::uint8_t keyboard_interrupt = 0x16;
 constexpr std::uint16_t read_shift_state = 0x0200; // fn 02h: AL the shift flags
-
-// Input status register 1: bit 3 is on during the vertical retrace.
-constexpr std::uint16_t input_status_port = 0x3DA;
-constexpr std::uint8_t vertical_retrace_bit = 0x08;
 
 // Box characters of code page 437.
 constexpr char box_top_left = '\xDA';
@@ -171,11 +168,14 @@ void discard_keys() {
     }
 }
 
+void wait_for_retrace_bit(bool in_retrace) {
+    while (((port_in(ports::input_status) & ports::vertical_retrace_bit) != 0) != in_retrace) {
+    }
+}
+
 void wait_vertical_retrace() {
-    while ((port_in(input_status_port) & vertical_retrace_bit) != 0) {
-    }
-    while ((port_in(input_status_port) & vertical_retrace_bit) == 0) {
-    }
+    wait_for_retrace_bit(false);
+    wait_for_retrace_bit(true);
 }
 
 std::uint8_t read_shift_flags() {

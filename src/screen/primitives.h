@@ -16,6 +16,8 @@ void reset_text_mode();
 void set_blinking(bool enabled);
 void flush_bios_keyboard();
 void discard_keys();
+// Spins on input status 1 until the vertical retrace bit is `in_retrace`.
+void wait_for_retrace_bit(bool in_retrace);
 void wait_vertical_retrace();
 std::uint8_t read_shift_flags();
 bool ctrl_held();

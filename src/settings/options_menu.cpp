@@ -41,9 +41,7 @@ enum class Form { popup, full_screen };
 
 struct Menu {
     Form form = Form::popup;
-    std::uint8_t show_clock = 0;
-    std::uint8_t clock_row_choice = 1;
-    std::uint8_t keep_clock_area = 0;
+    OptionsPopup popup{.show_clock = false};
     int selected = 1;
     std::uint8_t last_key = key_code::down; // the first pass acts as after Down
     bool done = false;
@@ -308,8 +306,7 @@ void draw_marker(const Menu& menu) {
 
 std::uint8_t read_key(const Menu& menu) {
     if (menu.form == Form::popup) {
-        const std::uint8_t row_choice = menu.clock_row_choice == 0 ? 2 : menu.clock_row_choice;
-        wait_for_key(menu.show_clock != 0 ? row_choice : no_clock);
+        wait_for_key(menu.popup.show_clock ? menu.popup.clock : ClockRow::none);
     }
     auto code = static_cast<std::uint8_t>(readkey());
     if (code == 0) {
@@ -330,13 +327,9 @@ void act_on_key(Menu& menu, std::uint8_t code) {
     }
 }
 
-int clock_row(const Menu& menu) {
-    return menu.clock_row_choice == 1 ? 25 : 24;
-}
-
 void blank_clock_if_off(const Menu& menu) {
-    if (menu.keep_clock_area == 0 && settings.timer_animation == 0) {
-        put(3, clock_row(menu), clock_blank);
+    if (!menu.popup.keep_clock_area && settings.timer_animation == 0) {
+        put(3, screen_row_of(menu.popup.clock), clock_blank);
     }
 }
 
@@ -358,14 +351,11 @@ void run_loop(Menu& menu) {
 
 } // namespace
 
-void run_options_menu(std::uint8_t show_clock, std::uint8_t clock_row_choice,
-                      std::uint8_t keep_clock_area) {
+void run_options_menu(const OptionsPopup& popup) {
     trace_event("options menu open");
     Menu menu;
     menu.form = Form::popup;
-    menu.show_clock = show_clock;
-    menu.clock_row_choice = clock_row_choice;
-    menu.keep_clock_area = keep_clock_area;
+    menu.popup = popup;
     const TextScreen saved = read_display();
     if (settings.menu_animation != 0) {
         open_box(15, 65, 5, 22, 8, 0, 4);

@@ -85,7 +85,6 @@ void vorlane_main() {
         return;
     }
     write_free_memory_line();
-    windows95_running = false;
     report_windows();
     delay(500);
     probe_sound_card();

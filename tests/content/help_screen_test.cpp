@@ -38,7 +38,7 @@ std::string columns_from(const TextScreen& shown, const TextScreen& source) {
     return map;
 }
 
-std::uint8_t help_kind = 1;
+HelpKind help_kind = HelpKind::main_menu;
 TextScreen after_help;
 std::uint32_t free_before = 0;
 std::uint32_t free_after = 0;
@@ -67,7 +67,7 @@ class HelpPage : public ::testing::TestWithParam<HelpCase> {};
 
 TEST_P(HelpPage, OpensFromTheMiddleClosesFromTheEdgesAndGivesTheScreenBack) {
     const HelpCase& c = GetParam();
-    help_kind = c.kind;
+    help_kind = static_cast<HelpKind>(c.kind);
     testing::ScratchDir dir;
     testing::MenuSetup setup{testing::quiet_settings(), help_body};
     // The page opens from about 256 ms in 40 steps of 10 ms; an "a" typed

@@ -24,7 +24,7 @@ TEST(TwoDigitText, PadsOneDigitWithAZero) {
     EXPECT_EQ(two_digit_text(59), "59");
 }
 
-std::uint8_t clock_row_choice = 1;
+ClockRow clock_row_choice = ClockRow::row_25;
 std::uint8_t clock_timer_animation = 1;
 
 void draw_clock_entry() {
@@ -63,7 +63,7 @@ TEST(DrawClock, ShowsTheTwelveHourTimeOnItsRowInItsColours) {
         options.profile = [&](MachineProfile& p) {
             p.start_time_seconds = seconds_of(c.hour, c.minute, c.second);
         };
-        clock_row_choice = c.row_choice;
+        clock_row_choice = static_cast<ClockRow>(c.row_choice);
         clock_timer_animation = 1;
         const auto run = run_magazine(dir, options);
         ASSERT_EQ(run.status, 0);
@@ -79,7 +79,7 @@ TEST(DrawClock, WithTheClockOffMovesTheCursorAndDrawsNothing) {
     testing::ScratchDir dir;
     testing::RunOptions options;
     options.entry = draw_clock_entry;
-    clock_row_choice = 1;
+    clock_row_choice = ClockRow::row_25;
     clock_timer_animation = 0;
     const auto run = run_magazine(dir, options);
     ASSERT_EQ(run.status, 0);
@@ -89,7 +89,7 @@ TEST(DrawClock, WithTheClockOffMovesTheCursorAndDrawsNothing) {
     EXPECT_EQ(run.machine->console.wherey(), 25);
 }
 
-std::uint8_t wait_row_choice = no_clock;
+ClockRow wait_row_choice = ClockRow::none;
 std::uint8_t wait_saver_active = 1;
 std::uint8_t wait_saver_minutes = 1;
 char key_after_wait = 0;
@@ -127,7 +127,7 @@ TEST(WaitForKey, StartsTheSaverInTheDeadlinesSecond) {
         options.profile = [&](MachineProfile& p) {
             p.start_time_seconds = seconds_of(c.hour, c.minute, c.second);
         };
-        wait_row_choice = no_clock;
+        wait_row_choice = ClockRow::none;
         wait_saver_active = c.active;
         wait_saver_minutes = c.minutes;
         key_after_wait = 0;
@@ -155,7 +155,7 @@ TEST(WaitForKey, DrawsTheClockOnEveryPassWhenAsked) {
     testing::RunOptions options;
     options.entry = wait_entry;
     options.profile = [](MachineProfile& p) { p.start_time_seconds = seconds_of(13, 59, 58); };
-    wait_row_choice = 1;
+    wait_row_choice = ClockRow::row_25;
     wait_saver_active = 0;
     wait_saver_minutes = 1;
     const auto dump = dir / "clock.txt";

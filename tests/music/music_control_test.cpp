@@ -131,7 +131,7 @@ void options_with_song_3() {
     }
     load_font(0);
     set_8_dot_mode();
-    run_options_menu(1, 1, 0);
+    run_options_menu({.clock = ClockRow::row_25});
 }
 
 struct OptionsCase {

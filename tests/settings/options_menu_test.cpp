@@ -95,7 +95,7 @@ void popup_entry() {
     set_8_dot_mode();
     gotoxy(1, 1);
     write_pipe("|07behind the menu");
-    run_options_menu(1, 1, 0);
+    run_options_menu({.clock = ClockRow::row_25});
 }
 
 std::string field(const std::string& json, const std::string& key) {

@@ -364,27 +364,19 @@ def visible_length(s):
     return n
 
 
-_CP437_EXTRA = {
-    "░": 0xB0, "▒": 0xB1, "▓": 0xB2, "│": 0xB3, "┤": 0xB4, "╡": 0xB5, "╢": 0xB6, "╖": 0xB7,
-    "╕": 0xB8, "╣": 0xB9, "║": 0xBA, "╗": 0xBB, "╝": 0xBC, "╜": 0xBD, "╛": 0xBE, "┐": 0xBF,
-    "└": 0xC0, "┴": 0xC1, "┬": 0xC2, "├": 0xC3, "─": 0xC4, "┼": 0xC5, "╞": 0xC6, "╟": 0xC7,
-    "╚": 0xC8, "╔": 0xC9, "╩": 0xCA, "╦": 0xCB, "╠": 0xCC, "═": 0xCD, "╬": 0xCE, "╧": 0xCF,
-    "╨": 0xD0, "╤": 0xD1, "╥": 0xD2, "╙": 0xD3, "╘": 0xD4, "╒": 0xD5, "╓": 0xD6, "╫": 0xD7,
-    "╪": 0xD8, "┘": 0xD9, "┌": 0xDA, "█": 0xDB, "▄": 0xDC, "▌": 0xDD, "▐": 0xDE, "▀": 0xDF,
-    "·": 0xFA, "∙": 0xF9, "■": 0xFE, "°": 0xF8, "≡": 0xF0, "»": 0xAF, "«": 0xAE, "☼": 0x0F,
-    "♪": 0x0D, "♫": 0x0E, "↑": 0x18, "↓": 0x19, "→": 0x1A, "←": 0x1B, "▲": 0x1E, "▼": 0x1F,
-    "►": 0x10, "◄": 0x11, "•": 0x07, "ú": 0xA3, "¿": 0xA8, "¡": 0xAD,
-}
+# The glyphs the PC shows for codes 01h-1Fh and 7Fh, which Python's cp437
+# codec reads as control characters.
+_LOW_GLYPHS = {ch: code for code, ch in enumerate("\0☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼") if code}
+_LOW_GLYPHS["⌂"] = 0x7F
 
 
 def cp437(ch):
-    if ch in _CP437_EXTRA:
-        return _CP437_EXTRA[ch]
+    """The code page 437 code of a character (a control character as itself)."""
+    if ch in _LOW_GLYPHS:
+        return _LOW_GLYPHS[ch]
     if ord(ch) < 32:
         return ord(ch)
-    code = ord(ch)
-    assert code < 128, "not a code page 437 character: %r" % ch
-    return code
+    return ch.encode("cp437")[0]  # UnicodeEncodeError: not in the code page
 
 
 def hint(canvas, col, row, s):

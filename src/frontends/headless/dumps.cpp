@@ -82,7 +82,6 @@ const char* json_bool(bool b) {
 
 } // namespace
 
-// The picture the registers as the program wrote them give, now.
 DisplayView written_view(const Machine& machine) {
     return decode_display(machine.vga.snapshot(Vga::DisplayStart::written), machine.known_fonts);
 }

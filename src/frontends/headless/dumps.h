@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/display_view.h"
+
 namespace vorlane {
 
 class Machine;
@@ -20,6 +22,8 @@ using PageCells = std::array<std::uint8_t, page_bytes>;
 
 // The page the CRTC shows: 4000 bytes of text memory from its start address
 // (counted in cells), wrapping at the end of the 32 KB of text memory.
+// The picture the registers as the program wrote them give, now.
+DisplayView written_view(const Machine& machine);
 PageCells displayed_page(const Machine& machine);
 
 // 25 lines of 80 characters, code page 437 as UTF-8, each ended by LF.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/machine.h"
+#include "platform/ports.h"
 #include "platform/quiet_stderr.h"
 #include "platform/real_time_host.h"
 
@@ -114,7 +115,7 @@ void remove_sound_card(Machine& machine) {
     }
     const std::uint16_t base = machine.profile.sound_blaster_base;
     machine.bus.unmap(base, static_cast<std::uint16_t>(base + 0x0F));
-    machine.bus.unmap(0x388, 0x389);
+    machine.bus.unmap(ports::adlib_address, ports::adlib_data);
     machine.profile.sound_card = false;
 }
 
