@@ -19,7 +19,8 @@ needs_testdata+=':RadReader.ReadsAModuleWeDidNotMake'
 needs_testdata+=':RadReplayReference.EveryTickOfAPassWritesWhatTheReferencePlayerWrote'
 needs_testdata+=':AnsiConformance.SharedArtMatchesTheOtherRenderer'
 
-VORLANE_TESTDATA="$work/no-testdata" "$tests" --gtest_filter="$needs_testdata" >"$work/out.txt" 2>&1
+VORLANE_TESTDATA="$work/no-testdata" env -u VORLANE_REQUIRE_TESTDATA "$tests" \
+    --gtest_filter="$needs_testdata" >"$work/out.txt" 2>&1
 status=$?
 failures=0
 if [ "$status" -ne 0 ]; then
@@ -35,5 +36,15 @@ if [ "$skipped" -lt 5 ]; then
 fi
 grep -q "no-testdata/vga/vga_palettes.txt is missing" "$work/out.txt" ||
     { echo "FAIL: no skip names the missing palette table" >&2; failures=1; }
+# Where the run requires the material (CI), the same tests fail instead.
+VORLANE_TESTDATA="$work/no-testdata" VORLANE_REQUIRE_TESTDATA=1 "$tests" \
+    --gtest_filter="$needs_testdata" >"$work/required.txt" 2>&1 &&
+    { echo "FAIL: with the material required, its absence passed" >&2; failures=1; }
+failed=$(grep -c '^\[  FAILED  \].*\.' "$work/required.txt")
+# Each failed test is listed twice: as it ends and in the summary.
+if [ "$failed" -lt 10 ]; then
+    echo "FAIL: $failed failure lines with the material required, expected the five tests to fail" >&2
+    failures=1
+fi
 [ "$failures" -eq 0 ] && echo "testdata.sh: all checks passed"
 exit "$failures"

@@ -178,6 +178,22 @@ snap_matches() {
     return 1
 }
 
+# wait_for_trace FILE FIRST THEN SECONDS: waits until FILE holds a line
+# matching the pattern FIRST and, after it, one matching THEN (when not
+# empty); false when SECONDS pass first.
+wait_for_trace() {
+    local file=$1 first=$2 then=$3 tenths=$(($4 * 10))
+    for ((i = 0; i < tenths; i++)); do
+        if [ -z "$then" ]; then
+            grep -q -- "$first" "$file" 2>/dev/null && return 0
+        else
+            sed -n "/$first/,\$p" "$file" 2>/dev/null | grep -q -- "$then" && return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
 # wait_for_exit PID SECONDS: sets exit_status to the process's status, or
 # to 999 when it had not ended by then (it is killed).
 exit_status=0
@@ -354,19 +370,33 @@ elif "$issue_tool" build "$top/issue" "$work/sound/run" >/dev/null; then
     sed -i -e 's/^menu_animation=.*/menu_animation=off/' -e 's/^music_on=.*/music_on=off/' \
         -e 's/^screen_saver_active=.*/screen_saver_active=off/' "$work/sound/run/vorlane.ini"
     rm -f "$work/sound/run/vorlane.q9!"
-    (cd "$work/sound" && exec "$vorlane" --display sdl --scale 1 --dir run >out.txt 2>err.txt) &
+    # The trace through a pipe, line by line as it happens: the keys wait
+    # for the screen they are meant for instead of a guess at its time.
+    mkfifo "$work/sound/trace.fifo"
+    cat "$work/sound/trace.fifo" >"$work/sound/trace.txt" &
+    (cd "$work/sound" && exec "$vorlane" --display sdl --scale 1 --dir run \
+        --trace trace.fifo >out.txt 2>err.txt) &
     window_pid=$!
-    sleep 20 # the start-up and the intro
+    # The main menu is up once the fade-in after the intro has ended.
+    wait_for_trace "$work/sound/trace.txt" 'intro .* end' 'fade in end' 60 ||
+        fail "sound: the main menu did not come: $(tail -3 "$work/sound/trace.txt")"
+    sleep 1 # a second of the menu's waiting, the device closed by then
     [ "$(audio_threads "$window_pid")" = 0 ] ||
         fail "sound: an audio thread runs on the main menu with the music off"
     xdotool key alt+o
-    sleep 2
+    wait_for_trace "$work/sound/trace.txt" 'options menu open' '' 10 ||
+        fail "sound: Alt+O opened no options menu"
     for i in 1 2 3 4 5; do
         xdotool key Down
         sleep 0.2
     done
     xdotool key Right # music on
-    sleep 2
+    wait_for_trace "$work/sound/trace.txt" 'music play module' '' 10 ||
+        fail "sound: switching the music on played no module"
+    for i in $(seq 50); do
+        [ "$(audio_threads "$window_pid")" = 1 ] && break
+        sleep 0.1
+    done
     [ "$(audio_threads "$window_pid")" = 1 ] ||
         fail "sound: no audio thread once the music was switched on"
     kill -TERM "$window_pid"

@@ -148,7 +148,7 @@ std::vector<std::uint8_t> other_renderers_font(const fs::path& scratch) {
 TEST(AnsiConformance, SharedArtMatchesTheOtherRenderer) {
     const auto art = testing::testdata("ans");
     if (!art) {
-        GTEST_SKIP() << testing::testdata_missing("ans");
+        VORLANE_TESTDATA_MISSING("ans");
     }
     if (std::system("command -v ansilove >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "ansilove is not installed";

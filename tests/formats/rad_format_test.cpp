@@ -108,7 +108,7 @@ TEST(RadDescription, PacksBlankRunsAndNewlinesAndReadsThemBack) {
 TEST(RadReader, ReadsAModuleWeDidNotMake) {
     const auto module = testing::testdata("rad/ALLOYRUN.RAD");
     if (!module) {
-        GTEST_SKIP() << testing::testdata_missing("rad/ALLOYRUN.RAD");
+        VORLANE_TESTDATA_MISSING("rad/ALLOYRUN.RAD");
     }
     std::ifstream in(*module, std::ios::binary);
     const Bytes m{std::istreambuf_iterator<char>(in), {}};

@@ -366,6 +366,8 @@ TEST(RealTimeClock, AWaitingLoopThatReadsTheTimeWakesAtItsEveryStep) {
 
 std::size_t retraces_to_wait = 0;
 std::vector<double> cpu_at_retrace;
+std::vector<std::uint64_t> reads_at_retrace; // status-port reads so far, at each retrace seen
+std::uint64_t status_reads = 0;
 // Every this many retraces the machine thread loses its processor for a
 // while, as on a busy machine (0: never).
 std::size_t stall_every = 0;
@@ -380,12 +382,15 @@ void wait_for_retraces() {
         // keyboard's: it must not move a late machine past the next retrace.
         port_in(0x60);
         while ((port_in(0x3DA) & 0x08) != 0) {
+            ++status_reads;
         }
         while ((port_in(0x3DA) & 0x08) == 0) {
+            ++status_reads;
         }
         retrace_starts.push_back(Clock::now());
         retrace_frames.push_back(vga_timing::frame_at(machine().now_us));
         cpu_at_retrace.push_back(thread_cpu_ms());
+        reads_at_retrace.push_back(status_reads);
     }
 }
 
@@ -395,6 +400,8 @@ int missed_retraces(RealTimeRun& run, std::size_t count) {
     retrace_starts.clear();
     retrace_frames.clear();
     cpu_at_retrace.clear();
+    reads_at_retrace.clear();
+    status_reads = 0;
     run.start(wait_for_retraces);
     run.thread.join();
     EXPECT_EQ(retrace_starts.size(), count);
@@ -403,6 +410,12 @@ int missed_retraces(RealTimeRun& run, std::size_t count) {
         missed += retrace_frames[i] - retrace_frames[i - 1] != 1 ? 1 : 0;
     }
     return missed;
+}
+
+// Status-port reads a refresh between two of the retraces seen.
+double reads_per_refresh(std::size_t from, std::size_t to) {
+    return static_cast<double>(reads_at_retrace[to] - reads_at_retrace[from]) /
+           static_cast<double>(to - from);
 }
 
 // Processor share of the machine thread between two of the retraces seen.
@@ -483,8 +496,15 @@ TEST(RealTimeClock, ALongRetracePacedLoopSleepsBetweenRetraces) {
     RealTimeRun run(35);
     ASSERT_LE(missed_retraces(run, 140), 2 * baseline.missed + 10)
         << "a plain spin missed " << baseline.missed;
-    EXPECT_GT(spin_share(2, 30), 0.5 * baseline.share) << "the first refreshes spin";
-    EXPECT_LT(spin_share(70, 139), 0.3) << "then the loop sleeps between retraces";
+    // Shares of the same run, so that a busy machine, which gives the
+    // spinning thread less of a processor, moves both alike: the spin reads
+    // the port all through each refresh, the naps only near its retrace.
+    const double spinning = reads_per_refresh(2, 30);
+    const double napping = reads_per_refresh(70, 139);
+    EXPECT_LT(napping, 0.25 * spinning)
+        << "status reads a refresh: " << spinning << " spinning, then " << napping;
+    EXPECT_LT(spin_share(70, 139), 0.5 * spin_share(2, 30))
+        << "processor share spinning, then napping; a plain spin got " << baseline.share;
 }
 
 void count_steps() {

@@ -82,7 +82,7 @@ std::vector<Tick> replay_ticks(std::span<const std::uint8_t> module, std::size_t
 TEST(RadReplayReference, EveryTickOfAPassWritesWhatTheReferencePlayerWrote) {
     for (const char* needed : {"rad/ALLOYRUN.RAD", "rad/ALLOYRUN.ref"}) {
         if (!testing::testdata(needed)) {
-            GTEST_SKIP() << testing::testdata_missing(needed);
+            VORLANE_TESTDATA_MISSING(needed);
         }
     }
     const std::string dir = (testing::testdata_dir() / "rad").string() + "/";

@@ -243,7 +243,7 @@ std::vector<Rgb> reference_text_colours(const std::filesystem::path& path) {
 TEST(RenderColours, TheSixteenTextColoursAsForegroundsAndBrightBackgrounds) {
     const auto table = testing::testdata("vga/vga_palettes.txt");
     if (!table) {
-        GTEST_SKIP() << testing::testdata_missing("vga/vga_palettes.txt");
+        VORLANE_TESTDATA_MISSING("vga/vga_palettes.txt");
     }
     const std::vector<Rgb> expected = reference_text_colours(*table);
     ASSERT_EQ(expected.size(), 16u);

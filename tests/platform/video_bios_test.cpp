@@ -210,7 +210,7 @@ TEST_F(DisturbedMachine, AnUnsupportedModeChangesNothing) {
 TEST(VideoBiosPalettes, ModeSetsLoadTheReferenceDacAndAttributeMap) {
     const auto table = testing::testdata("vga/vga_palettes.txt");
     if (!table) {
-        GTEST_SKIP() << testing::testdata_missing("vga/vga_palettes.txt");
+        VORLANE_TESTDATA_MISSING("vga/vga_palettes.txt");
     }
     const ReferencePalettes ref = read_reference_palettes(*table);
     ASSERT_EQ(ref.text_dac.size(), 64u);

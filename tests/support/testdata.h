@@ -2,7 +2,8 @@
 // a RAD module and its register log, real ANSI art), which lies beside the
 // checkout in ../shared/testdata, or where VORLANE_TESTDATA points. A clone
 // without it still passes: the tests that need it skip, naming what is
-// missing.
+// missing; where the run requires it (VORLANE_REQUIRE_TESTDATA=1, as
+// scripts/test sets for CI), they fail instead.
 #pragma once
 
 #include <cstdlib>
@@ -34,4 +35,20 @@ inline std::string testdata_missing(const std::string& relative) {
            " is missing (it lies beside the checkout in ../shared/testdata)";
 }
 
+// Whether a test without its reference material fails rather than skips.
+inline bool testdata_required() {
+    const char* required = std::getenv("VORLANE_REQUIRE_TESTDATA");
+    return required != nullptr && std::string(required) == "1";
+}
+
 } // namespace vorlane::testing
+
+// Leaves the test: skipped, or failed where the run requires the material.
+#define VORLANE_TESTDATA_MISSING(relative)                                                         \
+    do {                                                                                           \
+        if (::vorlane::testing::testdata_required()) {                                             \
+            GTEST_FAIL() << ::vorlane::testing::testdata_missing(relative);                        \
+        } else {                                                                                   \
+            GTEST_SKIP() << ::vorlane::testing::testdata_missing(relative);                        \
+        }                                                                                          \
+    } while (false)
