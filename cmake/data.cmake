@@ -1,6 +1,9 @@
 # Built-in data: the converters under tools/ turn the sources under src/data/
 # into constant arrays of the core library.
-add_executable(vorlane-embed tools/embed.cpp)
+# (The web build takes both converters from a native build: cmake/web.cmake.)
+if(NOT EMSCRIPTEN)
+  add_executable(vorlane-embed tools/embed.cpp)
+endif()
 
 set(VORLANE_GENERATED_SOURCES "")
 
@@ -21,5 +24,7 @@ include(${CMAKE_SOURCE_DIR}/src/data/assets.cmake OPTIONAL)
 
 # The song compiler: song sources to RAD 1.0 modules. It carries its own
 # copy of the RAD format code so it can run before the core library exists.
-add_executable(vorlane-songc tools/songc.cpp src/platform/rad_reader.cpp src/platform/rad_writer.cpp)
-target_include_directories(vorlane-songc PRIVATE ${CMAKE_SOURCE_DIR}/src)
+if(NOT EMSCRIPTEN)
+  add_executable(vorlane-songc tools/songc.cpp src/platform/rad_reader.cpp src/platform/rad_writer.cpp)
+  target_include_directories(vorlane-songc PRIVATE ${CMAKE_SOURCE_DIR}/src)
+endif()

@@ -88,11 +88,12 @@ RgbaImage render_cells(const CellImage& image, std::span<const std::uint8_t> fon
         static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4, 0);
     RgbaImage page;
     for (std::size_t first = 0; first < image.rows.size(); first += page_rows) {
-        std::ranges::fill(state.text, std::uint8_t{0});
+        std::fill(state.text.begin(), state.text.end(), std::uint8_t{0});
         const std::size_t count = std::min<std::size_t>(page_rows, image.rows.size() - first);
         for (std::size_t r = 0; r < count; ++r) {
-            std::ranges::copy(image.rows[first + r],
-                              state.text.begin() + static_cast<std::ptrdiff_t>(r * row_bytes));
+            const auto& row = image.rows[first + r];
+            std::copy(row.begin(), row.end(),
+                      state.text.begin() + static_cast<std::ptrdiff_t>(r * row_bytes));
         }
         render_frame(state, page);
         const std::size_t bytes = count * row_pixels * static_cast<std::size_t>(out.width) * 4;

@@ -83,7 +83,8 @@ std::optional<std::size_t> known_font_index(std::span<const std::uint8_t> glyphs
         bool same = true;
         for (std::size_t glyph = 0; glyph < matched_glyphs && same; ++glyph) {
             const auto line = font.subspan(glyph * glyph_lines, glyph_lines);
-            same = std::ranges::equal(line, glyphs.subspan(glyph * glyph_stride, glyph_lines));
+            const auto known_glyph = glyphs.subspan(glyph * glyph_stride, glyph_lines);
+            same = std::equal(line.begin(), line.end(), known_glyph.begin(), known_glyph.end());
         }
         if (same) {
             return index;

@@ -255,6 +255,7 @@ std::uint16_t Dos::delete_file(std::string_view dos_name) {
     if (::unlink(where.path.c_str()) != 0) {
         return dos_error_for(errno, FileAccess::open);
     }
+    ++disk_changes;
     std::string event = "file deleted ";
     event += name;
     machine_.trace_event(event);
@@ -586,6 +587,7 @@ OpenedFile Dos::open_replacement(std::string_view name, const std::filesystem::p
         return file;
     }
     // The trace names the file the program asked for.
+    ++disk_changes;
     std::string event = "file created ";
     event += name;
     machine_.trace_event(event);
@@ -615,6 +617,7 @@ std::uint16_t Dos::finish_replacement(HostHandle& handle, const std::filesystem:
         ::fsync(dir);
         ::close(dir);
     }
+    ++disk_changes;
     return 0;
 }
 
@@ -624,6 +627,7 @@ void Dos::note_access() {
 
 std::uint16_t Dos::write_host(int fd, std::span<const std::uint8_t> bytes) {
     note_access();
+    ++disk_changes;
     std::optional<std::uint64_t>& free = machine_.profile.disk_free_bytes;
     if (!free || *free >= bytes.size()) {
         if (free) {

@@ -146,6 +146,10 @@ class Dos {
     // machine thread; read after the run.
     std::string failed_file;
     std::uint16_t failed_file_code = 0;
+    // Changes the program made to the files of its folder (a write, a
+    // replacement, a delete): a host that keeps the folder elsewhere (the
+    // page's storage) saves it when this moves. Owner: the machine thread.
+    std::uint64_t disk_changes = 0;
 
   private:
     struct Location {

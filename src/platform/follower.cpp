@@ -11,6 +11,11 @@ bool something_blinks(const VideoState& state, bool with_cursor) {
     return view.blinking_cells || (with_cursor && view.cursor.on_screen);
 }
 
+std::uint64_t blink_phase(const VideoState& state) {
+    const DisplayView view = decode_display(state);
+    return (view.cursor.lit ? cursor_phase : 0) | (view.blink_lit ? cells_phase : 0);
+}
+
 Follower::Follower(Machine& machine, RealTimeHost& host)
     : machine_(machine), host_(host), taken_(std::make_unique<VideoState>()),
       shown_(std::make_unique<VideoState>()) {}
@@ -29,6 +34,24 @@ void Follower::start(ProgramEntry entry, std::function<void()> stepped,
     host_.set_step_listener(std::move(stepped));
     machine_.host = &host_;
     thread_ = std::make_unique<MachineThread>(machine_, entry, host_, std::move(ended));
+}
+
+int Follower::run_here(ProgramEntry entry, std::function<void()> stepped) {
+    host_.set_step_listener(std::move(stepped));
+    machine_.host = &host_;
+    int status = 0;
+    try {
+        status = run_program(machine_, entry);
+    } catch (...) {
+        host_.run_ended();
+        ended_here_ = true;
+        machine_.host = nullptr;
+        throw;
+    }
+    host_.run_ended();
+    ended_here_ = true;
+    machine_.host = nullptr;
+    return status;
 }
 
 int Follower::finish() {

@@ -30,6 +30,16 @@ class RealTimeHost;
 // Whether a blinking cell, or with `with_cursor` the cursor, is on the screen.
 bool something_blinks(const VideoState& state, bool with_cursor = true);
 
+// Which phase of the blinking a frame shows: whether the cursor is lit
+// (bit 1) and whether blinking cells are shown (bit 2). Changes every 8
+// frames of the VGA's refresh while the cursor is on the screen, every 16
+// while only cells blink, never while nothing there blinks (graphics; the
+// cursor off or off the screen, and no cell with attribute bit 7 or bright
+// backgrounds instead of blinking).
+inline constexpr std::uint64_t cursor_phase = 1;
+inline constexpr std::uint64_t cells_phase = 2;
+std::uint64_t blink_phase(const VideoState& state);
+
 class Follower {
   public:
     using Clock = std::chrono::steady_clock;
@@ -55,7 +65,10 @@ class Follower {
     // machine moves on after idle_until let the loop sleep; `ended` once the
     // program has ended. Both only wake the front end's wait (quick, no lock).
     void start(ProgramEntry entry, std::function<void()> stepped, std::function<void()> ended);
-    bool ended() const { return thread_ && thread_->ended(); }
+    // Runs the program on this thread instead (a page, whose host gives the
+    // thread back to the browser at every wait): its status, or what it threw.
+    int run_here(ProgramEntry entry, std::function<void()> stepped);
+    bool ended() const { return ended_here_ || (thread_ && thread_->ended()); }
     // Waits for the machine thread: the program's status, or what it threw.
     int finish();
 
@@ -106,6 +119,7 @@ class Follower {
     bool had_previous_ = false;
     std::uint64_t shown_step_ = 0; // the machine's steps when shown_ was taken
     bool shown_settled_ = false;   // shown_ stays right until the machine steps on
+    bool ended_here_ = false;
     bool stopping_ = false;
     bool switched_off_ = false;
     Clock::time_point stop_asked_;

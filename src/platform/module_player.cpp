@@ -651,9 +651,11 @@ ModulePlayerReport module_player_report(const Machine& machine) {
     report.playing = inst != nullptr && !inst->playing.empty();
     if (report.playing) {
         const auto& known = machine.known_modules;
-        const auto found = std::ranges::find_if(known, [&](std::span<const std::uint8_t> module) {
-            return module.data() == inst->playing.data() && module.size() == inst->playing.size();
-        });
+        const auto found =
+            std::find_if(known.begin(), known.end(), [&](std::span<const std::uint8_t> module) {
+                return module.data() == inst->playing.data() &&
+                       module.size() == inst->playing.size();
+            });
         report.module = found == known.end() ? 0 : static_cast<int>(found - known.begin()) + 1;
     }
     return report;

@@ -238,6 +238,7 @@ void RealTimeHost::wait_for_key(Machine& machine) {
 void RealTimeHost::key_arrived() {
     { std::lock_guard guard(wake_mutex_); }
     wake_.notify_all();
+    woke_machine();
 }
 
 void RealTimeHost::power_off(int status) {
@@ -247,6 +248,7 @@ void RealTimeHost::power_off(int status) {
         power_off_status_.compare_exchange_strong(on, status);
     }
     wake_.notify_all();
+    woke_machine();
 }
 
 RealTimeHost::Capture RealTimeHost::capture_frame(Machine& machine, VideoState& frame,

@@ -33,6 +33,9 @@ class RealTimeHost : public Host {
 
     explicit RealTimeHost(
         std::uint64_t spinning_frames_before_naps = default_spinning_frames_before_naps);
+    virtual ~RealTimeHost() = default;
+    RealTimeHost(const RealTimeHost&) = delete;
+    RealTimeHost& operator=(const RealTimeHost&) = delete;
 
     // Machine thread, with machine.lock held: gives the lock up, lets the
     // time pass, takes it back and sets machine.now_us to the clock.
@@ -96,13 +99,26 @@ class RealTimeHost : public Host {
     // Microseconds since the host was made: machine time.
     std::uint64_t elapsed_us() const { return elapsed_us(Clock::now()); }
 
+  protected:
+    // How the machine's side lets time pass, the lock given up. A thread of
+    // its own sleeps on the key queue's condition (the window, the
+    // terminal); a page gives its thread back to the browser until then.
+    //   sleep_until   until `target` (not early), or until the power goes off
+    //   wait_for_key  until a key is in the queue, the power goes off, or
+    //                 `deadline` (without one: no time limit)
+    virtual void sleep_until(Clock::time_point target);
+    virtual void wait_for_key(Machine& machine, Clock::time_point deadline);
+    virtual void wait_for_key(Machine& machine);
+    // After a key was pushed or the power switch was thrown: the machine
+    // that waits is woken (the condition is notified already).
+    virtual void woke_machine() {}
+    bool woken(Machine& machine);
+    bool powered_off() const { return power_off_status_.load() >= 0; }
+    void set_waiting_for_key(bool waiting) { waiting_for_key_.store(waiting); }
+
   private:
     std::uint64_t elapsed_us(Clock::time_point t) const;
     void give_way_to_presenter();
-    void sleep_until(Clock::time_point target);
-    void wait_for_key(Machine& machine, Clock::time_point deadline);
-    void wait_for_key(Machine& machine);
-    bool woken(Machine& machine);
     Clock::duration spin_sleep(Machine& machine, Clock::time_point now);
     std::uint64_t resume_time(const Machine& machine, const WaitRequest& request, bool port_read);
     void count_spinning_frame(Clock::time_point now);

@@ -596,7 +596,7 @@ void load_mode_dac(std::uint8_t mode, std::array<DacEntry, 256>& entries) {
 
 // The standard font in an emptied font RAM.
 void load_standard_font(std::span<std::uint8_t> font_ram) {
-    std::ranges::fill(font_ram, std::uint8_t{0});
+    std::fill(font_ram.begin(), font_ram.end(), std::uint8_t{0});
     load_glyphs(font_ram, StandardFont8x16, 256, 0, 16);
 }
 
@@ -623,7 +623,8 @@ bool Vga::set_mode(std::uint8_t mode, bool clear_memory) {
 
     if (clear_memory) {
         if (mode == 0x13) {
-            std::ranges::fill(machine_.memory.graphics_memory(), std::uint8_t{0});
+            const auto graphics = machine_.memory.graphics_memory();
+            std::fill(graphics.begin(), graphics.end(), std::uint8_t{0});
         } else {
             clear_text(machine_.memory.text_memory());
         }
@@ -646,8 +647,8 @@ std::uint16_t load_glyphs(std::span<std::uint8_t> font_ram, std::span<const std:
         std::min<std::size_t>({count, glyphs.size() / bytes_per_glyph, slots - first});
     for (std::size_t i = 0; i < loaded; ++i) {
         const auto glyph = glyphs.subspan(i * bytes_per_glyph, bytes_per_glyph);
-        std::ranges::copy(glyph,
-                          font_ram.begin() + static_cast<std::ptrdiff_t>((first + i) * slot_bytes));
+        std::copy(glyph.begin(), glyph.end(),
+                  font_ram.begin() + static_cast<std::ptrdiff_t>((first + i) * slot_bytes));
     }
     return static_cast<std::uint16_t>(loaded);
 }
@@ -673,8 +674,10 @@ VideoState mode_picture(std::uint8_t mode) {
 
 VideoState Vga::snapshot(DisplayStart start) const {
     VideoState state;
-    std::ranges::copy(machine_.memory.text_memory(), state.text.begin());
-    std::ranges::copy(machine_.memory.graphics_memory(), state.graphics.begin());
+    const auto text = machine_.memory.text_memory();
+    const auto graphics = machine_.memory.graphics_memory();
+    std::copy(text.begin(), text.end(), state.text.begin());
+    std::copy(graphics.begin(), graphics.end(), state.graphics.begin());
     state.dac = dac.entries;
     state.font = font;
     state.sequencer = sequencer;

@@ -80,17 +80,6 @@ std::optional<std::pair<int, int>> changed_lines(const RgbaImage& a, const RgbaI
 
 } // namespace
 
-namespace {
-// The bits of a blink phase.
-constexpr std::uint64_t cursor_phase = 1; // the cursor is lit
-constexpr std::uint64_t cells_phase = 2;  // blinking cells are shown
-} // namespace
-
-std::uint64_t blink_phase(const VideoState& state) {
-    const DisplayView view = decode_display(state);
-    return (view.cursor.lit ? cursor_phase : 0) | (view.blink_lit ? cells_phase : 0);
-}
-
 Presenter::Presenter(SDL_Window* window, bool aspect) : aspect_(aspect) {
     // A renderer the user chose (SDL_RENDER_DRIVER) is tried as it is.
     const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;

@@ -18,14 +18,6 @@ namespace vorlane {
 
 class Follower;
 
-// Which phase of the blinking a frame shows: whether the cursor is lit and
-// whether blinking cells are shown. Changes every 8 frames of the VGA's
-// refresh while the cursor is on the screen, every 16 while only cells
-// blink, never while nothing there blinks (graphics; the cursor off or off
-// the screen, and no cell with attribute bit 7 or bright backgrounds
-// instead of blinking).
-std::uint64_t blink_phase(const VideoState& state);
-
 class Presenter {
   public:
     Presenter(SDL_Window* window, bool aspect);

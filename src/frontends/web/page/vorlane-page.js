@@ -1,0 +1,321 @@
+// The page's side of the magazine (put before the module's own script): it
+// brings the issue and the stored settings into the module's files, shows
+// the pictures the machine gives, hands it the keys, plays its sound, and
+// keeps its files in the browser's storage.
+(function () {
+  "use strict";
+  const folder = "/vorlane";
+  const issueFiles = ["vorlane.001", "vorlane.002"];
+  const canvas = document.getElementById("screen");
+  const context = canvas.getContext("2d", { alpha: false });
+  const statusLine = document.getElementById("status");
+  const aspectButton = document.getElementById("aspect");
+  let running = false;
+  let ended = false;
+  let storageKept = true;
+  let aspect = false;
+
+  function say(text) {
+    statusLine.textContent = text;
+  }
+
+  // ---- sound: the card's samples, scheduled a little ahead ----------------
+  const AudioContextClass = window.AudioContext || window.webkitAudioContext;
+  const audio = AudioContextClass ? new AudioContextClass() : null;
+  Module.vorlaneSampleRate = audio ? audio.sampleRate : 48000;
+  const chunkSeconds = 0.02;
+  const aheadSeconds = 0.08;
+  let audioTimer = 0;
+  let nextStart = 0;
+  let quietChunks = 0;
+  let heard = false;
+
+  function pumpAudio() {
+    if (!running || audio.state !== "running") {
+      return;
+    }
+    const now = audio.currentTime;
+    if (nextStart < now) {
+      nextStart = now + 0.01;
+    }
+    while (nextStart < now + aheadSeconds) {
+      const frames = Math.round(audio.sampleRate * chunkSeconds);
+      const at = Module._vorlane_audio(frames) >> 1;
+      const buffer = audio.createBuffer(1, frames, audio.sampleRate);
+      const data = buffer.getChannelData(0);
+      for (let i = 0; i < frames; i++) {
+        data[i] = HEAP16[at + i] / 32768;
+      }
+      const source = audio.createBufferSource();
+      source.buffer = buffer;
+      source.connect(audio.destination);
+      source.start(nextStart);
+      nextStart += frames / audio.sampleRate;
+    }
+    // A second of a silent card with no music: no audio is processed
+    // until the card is written again.
+    quietChunks = Module._vorlane_audio_busy() ? 0 : quietChunks + 1;
+    if (quietChunks * 0.025 > 1) {
+      stopAudio();
+    }
+  }
+
+  function startAudio() {
+    if (!audio || audioTimer || !running) {
+      return;
+    }
+    quietChunks = 0;
+    audio.resume();
+    audioTimer = setInterval(pumpAudio, 25);
+  }
+
+  function stopAudio() {
+    clearInterval(audioTimer);
+    audioTimer = 0;
+    audio.suspend();
+  }
+
+  function lookAtSound() {
+    if (audio && heard && !audioTimer && Module._vorlane_audio_busy()) {
+      startAudio();
+    }
+  }
+
+  // The browser starts audio only after a gesture of the reader's.
+  function gesture() {
+    if (!audio || heard) {
+      return;
+    }
+    heard = true;
+    audio.resume().then(() => {
+      if (statusLine.textContent === soundHint) {
+        say(storageKept ? "" : storageNotice);
+      }
+      lookAtSound();
+    });
+  }
+  const soundHint = "click or press a key for sound";
+  const storageNotice = "this browser keeps no settings for the page: they will not be kept";
+
+  // ---- the picture ---------------------------------------------------------
+  let frameAsked = false;
+  let idleTimer = 0;
+
+  function layout() {
+    const width = canvas.width;
+    const height = aspect ? Math.round(canvas.width * 3 / 4) : canvas.height;
+    const room = canvas.parentElement.getBoundingClientRect();
+    const ratio = window.devicePixelRatio || 1;
+    // Whole device pixels per VGA pixel; at least one CSS pixel.
+    const scale = Math.max(1, Math.floor(Math.min(room.width * ratio / width,
+                                                   room.height * ratio / height)));
+    canvas.style.width = (width * scale / ratio) + "px";
+    canvas.style.height = (height * scale / ratio) + "px";
+    canvas.classList.toggle("smooth", aspect);
+  }
+
+  function draw() {
+    const width = Module._vorlane_picture_width();
+    const height = Module._vorlane_picture_height();
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      layout();
+    }
+    const at = Module._vorlane_picture();
+    const pixels = new Uint8ClampedArray(HEAPU8.buffer, at, width * height * 4);
+    context.putImageData(new ImageData(pixels, width, height), 0, 0);
+  }
+
+  function askFrame() {
+    if (!frameAsked && running) {
+      frameAsked = true;
+      requestAnimationFrame(frame);
+    }
+  }
+
+  function frame() {
+    frameAsked = false;
+    if (!running) {
+      return;
+    }
+    if (Module._vorlane_frame()) {
+      draw();
+    }
+    lookAtSound();
+    saveFiles();
+    // While the machine shows its latest picture the page sleeps until the
+    // blinking changes it, or until the machine says it moved on.
+    const idle = Module._vorlane_idle_ms();
+    clearTimeout(idleTimer);
+    if (idle === 0) {
+      askFrame();
+    } else if (idle > 0) {
+      idleTimer = setTimeout(askFrame, idle);
+    }
+  }
+  Module.vorlaneStepped = askFrame;
+
+  // ---- keys ----------------------------------------------------------------
+  function key(event, down) {
+    gesture();
+    if (ended) {
+      if (down && !["Control", "Shift", "Alt", "Meta"].includes(event.key)) {
+        location.reload();
+      }
+      return;
+    }
+    if (!running) {
+      return;
+    }
+    const taken = Module.ccall("vorlane_key", "number",
+                               ["string", "number", "number", "number", "number", "number"],
+                               [event.code, down ? 1 : 0, event.ctrlKey ? 1 : 0,
+                                event.altKey ? 1 : 0, event.shiftKey ? 1 : 0,
+                                event.repeat ? 1 : 0]);
+    if (taken) {
+      event.preventDefault();
+    }
+  }
+  window.addEventListener("keydown", (event) => key(event, true));
+  window.addEventListener("keyup", (event) => key(event, false));
+  // A key held while the page lost the focus comes up with it.
+  window.addEventListener("blur", () => {
+    for (const code of ["ControlLeft", "AltLeft", "ShiftLeft", "ShiftRight", "Escape"]) {
+      if (running) {
+        Module.ccall("vorlane_key", "number",
+                     ["string", "number", "number", "number", "number", "number"],
+                     [code, 0, 0, 0, 0, 0]);
+      }
+    }
+  });
+  canvas.addEventListener("pointerdown", () => {
+    gesture();
+    canvas.focus();
+    if (ended) {
+      location.reload();
+    }
+  });
+  for (const button of document.querySelectorAll("#touch-keys button")) {
+    button.addEventListener("click", () => {
+      gesture();
+      const code = button.dataset.code;
+      const alt = button.dataset.alt ? 1 : 0;
+      const shift = button.dataset.shift ? 1 : 0;
+      for (const down of [1, 0]) {
+        Module.ccall("vorlane_key", "number",
+                     ["string", "number", "number", "number", "number", "number"],
+                     [code, down, 0, alt, shift, 0]);
+      }
+      canvas.focus();
+    });
+  }
+  aspectButton.addEventListener("click", () => {
+    aspect = !aspect;
+    aspectButton.setAttribute("aria-pressed", aspect ? "true" : "false");
+    layout();
+  });
+  document.getElementById("fullscreen").addEventListener("click", () => {
+    const main = canvas.parentElement;
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else if (main.requestFullscreen) {
+      main.requestFullscreen();
+    }
+  });
+  window.addEventListener("resize", layout);
+  document.addEventListener("fullscreenchange", layout);
+
+  // ---- files: the issue from the page, the rest in the browser's storage ---
+  let savedChanges = 0;
+  let saving = false;
+
+  function saveFiles() {
+    if (!storageKept || saving || !running) {
+      return;
+    }
+    const changes = Module._vorlane_disk_changes();
+    if (changes === savedChanges) {
+      return;
+    }
+    saving = true;
+    savedChanges = changes;
+    FS.syncfs(false, () => {
+      saving = false;
+    });
+  }
+  setInterval(saveFiles, 500);
+  window.addEventListener("pagehide", () => {
+    if (running) {
+      Module._vorlane_stop();
+    }
+    if (storageKept) {
+      FS.syncfs(false, () => {});
+    }
+  });
+
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(() => {
+    FS.mkdir(folder);
+    addRunDependency("vorlane-files");
+    const bringIssue = () => Promise.all(issueFiles.map((name) =>
+      fetch(name).then((response) => {
+        if (!response.ok) {
+          throw new Error(name + ": " + response.status);
+        }
+        return response.arrayBuffer();
+      }).then((bytes) => {
+        FS.writeFile(folder + "/" + name, new Uint8Array(bytes));
+      })));
+    const noStorage = () => {
+      storageKept = false;
+    };
+    try {
+      if (!window.indexedDB) {
+        throw new Error("no storage");
+      }
+      FS.mount(IDBFS, {}, folder);
+    } catch (error) {
+      noStorage();
+    }
+    const loaded = new Promise((resolve) => {
+      if (!storageKept) {
+        resolve();
+        return;
+      }
+      FS.syncfs(true, (error) => {
+        if (error) {
+          noStorage();
+        }
+        resolve();
+      });
+    });
+    loaded.then(bringIssue).then(() => {
+      running = true;
+      say(!storageKept ? storageNotice : audio ? soundHint : "");
+      removeRunDependency("vorlane-files");
+      askFrame();
+    }, (error) => {
+      say("the issue could not be loaded: " + error.message);
+    });
+  });
+
+  Module.vorlaneEnded = () => {
+    // The last screen stays.
+    if (Module._vorlane_frame()) {
+      draw();
+    }
+    running = false;
+    ended = true;
+    if (audioTimer) {
+      stopAudio();
+    }
+    if (storageKept) {
+      FS.syncfs(false, () => {});
+    }
+    say("the magazine has ended: press a key or click to start it again");
+  };
+  Module.print = (text) => console.log(text);
+  Module.printErr = (text) => console.warn(text);
+  layout();
+})();

@@ -1,0 +1,77 @@
+#include "frontends/web/web_host.h"
+
+#include <emscripten.h>
+
+#include <chrono>
+
+#include "platform/machine.h"
+
+namespace vorlane {
+
+namespace {
+
+// Gives the page back for `ms` milliseconds (less than 0: until woken), or
+// until a key wakes it when `keys` is set. A timer of 4 ms or more keeps its
+// time; a shorter wait yields through a message instead, since the browser
+// stretches short timers that follow one another to 4 ms.
+EM_ASYNC_JS(void, page_wait, (double ms, int keys), {
+    await new Promise((resolve) = > {
+        let timer = 0;
+        const done = () = > {
+            if (timer) {
+                clearTimeout(timer);
+            }
+            Module.vorlaneWake = null;
+            resolve();
+        };
+        Module.vorlaneWake = keys ? done : null;
+        if (ms >= 4) {
+            timer = setTimeout(done, ms);
+        } else if (ms >= 0) {
+            const channel = new MessageChannel();
+            channel.port1.onmessage = done;
+            channel.port2.postMessage(0);
+        }
+    });
+});
+
+double ms_until(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(t - std::chrono::steady_clock::now()).count();
+}
+
+} // namespace
+
+void WebHost::sleep_until(Clock::time_point target) {
+    // Whole yields until the last fraction of a millisecond, then a short
+    // spin, so that a delay ends on time and never early.
+    while (!powered_off() && ms_until(target) > 0.5) {
+        page_wait(ms_until(target) - 0.5, 0);
+    }
+    while (!powered_off() && Clock::now() < target) {
+    }
+}
+
+void WebHost::wait_for_key(Machine& machine, Clock::time_point deadline) {
+    // At least one yield: a loop that polls for a key gives the page its turn.
+    do {
+        page_wait(std::max(0.0, ms_until(deadline)), 1);
+    } while (!woken(machine) && ms_until(deadline) > 0);
+}
+
+void WebHost::wait_for_key(Machine& machine) {
+    set_waiting_for_key(true);
+    while (!woken(machine)) {
+        page_wait(-1, 1);
+    }
+    set_waiting_for_key(false);
+}
+
+void WebHost::woke_machine() {
+    EM_ASM({
+        if (Module.vorlaneWake) {
+            Module.vorlaneWake();
+        }
+    });
+}
+
+} // namespace vorlane

@@ -1,0 +1,190 @@
+#include "frontends/web/web_page.h"
+
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "frontends/sound/sound_output.h"
+#include "frontends/web/web_host.h"
+#include "frontends/web/web_keys.h"
+#include "platform/follower.h"
+#include "platform/machine.h"
+#include "platform/opl2.h"
+#include "platform/render/renderer.h"
+
+namespace vorlane {
+
+namespace {
+
+// The longest the chip plays in one call of the page's audio timer.
+constexpr int longest_audio_frames = 16384;
+
+struct Page {
+    explicit Page(Machine& m) : machine(m), follower(machine, host) {}
+    Machine& machine;
+    WebHost host;
+    Follower follower;
+    std::unique_ptr<Opl2> chip;
+    std::unique_ptr<SoundOutput> output; // the chip with the bell mixed in
+    RgbaImage image;                     // the picture on the canvas
+    RgbaImage rendered;                  // a new rendering, kept when it differs
+    std::uint64_t shown_blink = ~0ull;   // the blink phase the canvas shows
+    std::array<std::int16_t, longest_audio_frames> samples{};
+    std::uint64_t writes_seen = 0;
+};
+
+Page* page = nullptr;
+
+// Renders the frame the follower shows; true when the picture changed.
+bool take_picture(const VideoState& frame) {
+    page->shown_blink = blink_phase(frame);
+    render_frame(frame, page->rendered);
+    if (page->rendered.width == page->image.width && page->rendered.height == page->image.height &&
+        page->rendered.pixels == page->image.pixels) {
+        return false;
+    }
+    std::swap(page->rendered, page->image);
+    return true;
+}
+
+} // namespace
+
+} // namespace vorlane
+
+using namespace vorlane;
+
+extern "C" {
+
+// One animation frame of the page: 1 when the picture changed (the canvas
+// is to be drawn from vorlane_picture()), else 0.
+EMSCRIPTEN_KEEPALIVE int vorlane_frame() {
+    if (page == nullptr) {
+        return 0;
+    }
+    Follower& follower = page->follower;
+    follower.keep_up(std::chrono::steady_clock::now());
+    switch (follower.look()) {
+    case Follower::Look::new_frame:
+        if (!follower.had_previous() || blink_phase(follower.shown()) != page->shown_blink ||
+            !same_picture_source(follower.shown(), follower.previous())) {
+            return take_picture(follower.shown()) ? 1 : 0;
+        }
+        return 0;
+    case Follower::Look::same:
+        if (blink_phase(follower.shown()) != page->shown_blink) {
+            return take_picture(follower.shown()) ? 1 : 0;
+        }
+        return 0;
+    case Follower::Look::none:
+        return 0;
+    }
+    return 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* vorlane_picture() {
+    return page->image.pixels.data();
+}
+EMSCRIPTEN_KEEPALIVE int vorlane_picture_width() {
+    return page->image.width;
+}
+EMSCRIPTEN_KEEPALIVE int vorlane_picture_height() {
+    return page->image.height;
+}
+
+// Milliseconds the page may wait before its next look: 0 for the next
+// animation frame; less than 0 for none until the machine steps (the page
+// is told) or a key comes.
+EMSCRIPTEN_KEEPALIVE double vorlane_idle_ms() {
+    if (page == nullptr) {
+        return -1;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    const auto until = page->follower.idle_until(now, page->follower.us_until_blink(true));
+    if (until <= now) {
+        return 0;
+    }
+    return std::chrono::duration<double, std::milli>(until - now).count();
+}
+
+// A key of the page (KeyboardEvent.code and its modifiers): 1 when the page
+// is to take it from the browser.
+EMSCRIPTEN_KEEPALIVE int vorlane_key(const char* code, int down, int ctrl, int alt, int shift,
+                                     int repeat) {
+    const PageKeyTranslation t =
+        translate_page_key(PageKey{down != 0, code, ctrl != 0, alt != 0, shift != 0, repeat != 0});
+    if (page != nullptr) {
+        page->follower.deliver(t.events);
+    }
+    return t.taken ? 1 : 0;
+}
+
+// The card's next `frames` samples (16-bit mono at the page's audio rate),
+// the music player's ticks among them.
+EMSCRIPTEN_KEEPALIVE const std::int16_t* vorlane_audio(int frames) {
+    const auto count = static_cast<std::size_t>(std::clamp(frames, 0, longest_audio_frames));
+    page->output->fill(page->samples.data(), count);
+    return page->samples.data();
+}
+
+// Whether the card may sound: music plays, a voice still sounds, or it was
+// written since the last call. The page stops its audio while this is 0.
+EMSCRIPTEN_KEEPALIVE int vorlane_audio_busy() {
+    if (page == nullptr || !page->chip) {
+        return 0;
+    }
+    const std::uint64_t writes = page->chip->writes();
+    const bool written = writes != page->writes_seen;
+    page->writes_seen = writes;
+    if (written || page->output->bell_sounding() || page->output->bell_waiting()) {
+        return 1;
+    }
+    const Opl2::AudioLock lock = page->chip->lock_audio();
+    return page->machine.music.playing || !lock.chip().silent() ? 1 : 0;
+}
+
+// The magazine's files changed since the page last saved them.
+EMSCRIPTEN_KEEPALIVE double vorlane_disk_changes() {
+    return page == nullptr ? 0 : static_cast<double>(page->machine.dos.disk_changes);
+}
+
+// The page is being left: the run ends as Ctrl-Break ends it.
+EMSCRIPTEN_KEEPALIVE void vorlane_stop() {
+    if (page != nullptr) {
+        page->follower.stop();
+    }
+}
+
+} // extern "C"
+
+namespace vorlane {
+
+int run_page(Machine& machine, ProgramEntry entry) {
+    // Files the magazine writes are the user's to read again (the page's C
+    // library starts with every permission masked).
+    ::umask(022);
+    page = new Page(machine);
+    machine.profile.directory = page_folder;
+    // The sound card plays into the page's audio, which the browser starts
+    // at the reader's first click or key; until then the card plays unheard.
+    const int rate = EM_ASM_INT({ return Module.vorlaneSampleRate || 48000; });
+    page->chip = std::make_unique<Opl2>(rate);
+    page->output = std::make_unique<SoundOutput>(*page->chip);
+    Opl2& chip = *page->chip;
+    machine.adlib.sink = [&chip](std::uint8_t reg, std::uint8_t value) { chip.write(reg, value); };
+    machine.adlib.chip = &chip;
+    page->host.set_bell([](BellSource) {
+        page->output->ring_bell();
+        EM_ASM({ Module.vorlaneBell&& Module.vorlaneBell(); });
+    });
+    const int status = page->follower.run_here(
+        entry, [] { EM_ASM({ Module.vorlaneStepped&& Module.vorlaneStepped(); }); });
+    EM_ASM({ Module.vorlaneEnded&& Module.vorlaneEnded($0); }, status);
+    return status;
+}
+
+} // namespace vorlane

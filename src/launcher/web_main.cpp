@@ -1,0 +1,14 @@
+// The web edition's launcher: the machine a page runs, the magazine on it.
+#include "data/known_data.h"
+#include "frontends/web/web_page.h"
+#include "platform/machine.h"
+#include "startup/program.h"
+
+int main() {
+    using namespace vorlane;
+    // The page's machine: a VGA, a sound card, the browser's time of day.
+    static Machine machine{MachineProfile{}};
+    // The fonts and songs the state dump names by number.
+    name_built_in_data(machine);
+    return run_page(machine, vorlane_main);
+}
