@@ -14,10 +14,11 @@ namespace {
 // until a key wakes it when `keys` is set. A timer of 4 ms or more keeps its
 // time; a shorter wait yields through a message instead, since the browser
 // stretches short timers that follow one another to 4 ms.
+// clang-format off
 EM_ASYNC_JS(void, page_wait, (double ms, int keys), {
-    await new Promise((resolve) = > {
+    await new Promise((resolve) => {
         let timer = 0;
-        const done = () = > {
+        const done = () => {
             if (timer) {
                 clearTimeout(timer);
             }
@@ -34,6 +35,7 @@ EM_ASYNC_JS(void, page_wait, (double ms, int keys), {
         }
     });
 });
+// clang-format on
 
 double ms_until(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double, std::milli>(t - std::chrono::steady_clock::now()).count();

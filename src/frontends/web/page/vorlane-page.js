@@ -29,6 +29,12 @@
   let nextStart = 0;
   let quietChunks = 0;
   let heard = false;
+  const levels = [];
+  // For the page's tests: the sound's level, and whether audio is processed.
+  Module.vorlaneSound = () => ({
+    level: Math.sqrt(levels.reduce((sum, x) => sum + x, 0) / Math.max(1, levels.length)),
+    playing: audioTimer !== 0,
+  });
 
   function pumpAudio() {
     if (!running || audio.state !== "running") {
@@ -51,6 +57,15 @@
       source.connect(audio.destination);
       source.start(nextStart);
       nextStart += frames / audio.sampleRate;
+      let energy = 0;
+      for (let i = 0; i < frames; i++) {
+        energy += data[i] * data[i];
+      }
+      // The sound's level (root mean square) over the last half second.
+      levels.push(energy / frames);
+      if (levels.length > 25) {
+        levels.shift();
+      }
     }
     // A second of a silent card with no music: no audio is processed
     // until the card is written again.
@@ -72,6 +87,7 @@
   function stopAudio() {
     clearInterval(audioTimer);
     audioTimer = 0;
+    levels.length = 0;
     audio.suspend();
   }
 

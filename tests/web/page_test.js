@@ -1,0 +1,263 @@
+// The web edition in a real browser (Debian's chromium, headless, driven by
+// puppeteer-core), against the site in VORLANE_SITE served on 127.0.0.1 by
+// the test itself. The native program (VORLANE_BINARY) makes the pictures
+// and the settings file the page must equal, with the same keys.
+"use strict";
+const test = require("node:test");
+const assert = require("node:assert");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const { execFileSync } = require("child_process");
+const puppeteer = require("puppeteer-core");
+const { serve } = require("./serve.js");
+
+const site = process.env.VORLANE_SITE;
+const binary = process.env.VORLANE_BINARY;
+const chromium = process.env.VORLANE_CHROMIUM || "/usr/bin/chromium";
+
+const work = fs.mkdtempSync(path.join(os.tmpdir(), "vorlane-web-"));
+let server;
+let browser;
+
+test.before(async () => {
+  server = await serve(site);
+  browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    args: ["--no-sandbox", "--autoplay-policy=no-user-gesture-required"],
+  });
+});
+
+test.after(async () => {
+  if (browser) {
+    await browser.close();
+  }
+  if (server) {
+    await server.close();
+  }
+  fs.rmSync(work, { recursive: true, force: true });
+});
+
+// The native headless run of `script` in a folder of its own with the
+// site's issue: the folder.
+function nativeRun(name, script, extra = []) {
+  const dir = path.join(work, name);
+  fs.mkdirSync(dir);
+  for (const file of ["vorlane.001", "vorlane.002"]) {
+    fs.copyFileSync(path.join(site, file), path.join(dir, file));
+  }
+  fs.writeFileSync(path.join(dir, "run.script"), script);
+  try {
+    execFileSync(binary, ["--dir", ".", "--script", "run.script", ...extra],
+                 { cwd: dir, stdio: "ignore" });
+  } catch (error) {
+    // A run whose script ends while the magazine waits for a key ends 124.
+    if (error.status !== 124) {
+      throw error;
+    }
+  }
+  return dir;
+}
+
+// A fresh page in a browser context of its own (its storage empty).
+async function openPage(prepare) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error.message));
+  await page.setViewport({ width: 800, height: 560 });
+  if (prepare) {
+    await prepare(page);
+  }
+  await page.goto(server.url);
+  return { page, context, errors };
+}
+
+// Pixels of the canvas that differ from the PNG at `file`, rows from
+// `skipFrom` on left out (the clock's row, whose time is the browser's).
+async function differingPixels(page, file, skipFrom = 400) {
+  const png = fs.readFileSync(file).toString("base64");
+  return page.evaluate(async (data, skip) => {
+    const canvas = document.getElementById("screen");
+    const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+    const picture = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+    if (picture.width !== canvas.width || picture.height !== canvas.height) {
+      return -1;
+    }
+    const scratch = new OffscreenCanvas(picture.width, picture.height);
+    const context = scratch.getContext("2d");
+    context.drawImage(picture, 0, 0);
+    const expected = context.getImageData(0, 0, picture.width, picture.height).data;
+    const shown = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    let differing = 0;
+    const rows = Math.min(skip, canvas.height);
+    for (let i = 0; i < rows * canvas.width * 4; i += 4) {
+      if (expected[i] !== shown[i] || expected[i + 1] !== shown[i + 1] ||
+          expected[i + 2] !== shown[i + 2]) {
+        differing++;
+      }
+    }
+    return differing;
+  }, png, skipFrom);
+}
+
+// Waits until the canvas equals the PNG (a screen reached in real time);
+// the pixels that still differ when `seconds` ran out.
+async function waitForPicture(page, file, seconds, skipFrom) {
+  const end = Date.now() + seconds * 1000;
+  let differing = -1;
+  while (Date.now() < end) {
+    differing = await differingPixels(page, file, skipFrom);
+    if (differing === 0) {
+      return 0;
+    }
+    await new Promise((resolve) => setTimeout(resolve, 250));
+  }
+  return differing;
+}
+
+const clockRow = 384; // the last text row: the main menu's clock
+
+test("the page shows what the native run shows, key for key", async () => {
+  const native = nativeRun("pictures", [
+    "wait 4000", "snap setup.png", "key Esc", "wait 30000", "snap menu.png", "key Down",
+    "wait 1000", "snap down.png", "key Enter", "wait 5000", "snap editor.png", "",
+  ].join("\n"));
+  const { page, context, errors } = await openPage();
+  try {
+    assert.strictEqual(await waitForPicture(page, path.join(native, "setup.png"), 20), 0,
+                       "the setup screen");
+    await page.keyboard.press("Escape");
+    assert.strictEqual(
+      await waitForPicture(page, path.join(native, "menu.png"), 60, clockRow), 0,
+      "the main menu after the intro");
+    await page.keyboard.press("ArrowDown");
+    assert.strictEqual(
+      await waitForPicture(page, path.join(native, "down.png"), 10, clockRow), 0,
+      "the bar moved down");
+    await page.keyboard.press("Enter");
+    assert.strictEqual(
+      await waitForPicture(page, path.join(native, "editor.png"), 20, clockRow - 16), 0,
+      "the scene articles' list (its clock on row 24)");
+    assert.deepStrictEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test("settings made in the page are kept across a reload, byte for byte", async () => {
+  const native = nativeRun("settings", ["wait 4000", "snap setup.png", "key Right", "wait 1000",
+                                        "key Esc", "wait 30000", ""].join("\n"));
+  const expected = fs.readFileSync(path.join(native, "vorlane.ini"));
+  const { page, context, errors } = await openPage();
+  try {
+    // The keys go once the setup screen is up, as a reader's would.
+    assert.strictEqual(await waitForPicture(page, path.join(native, "setup.png"), 20), 0);
+    await page.keyboard.press("ArrowRight");
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    await page.keyboard.press("Escape");
+    const readSettings = () => page.evaluate(() => {
+      try {
+        return Array.from(Module.FS.readFile("/vorlane/vorlane.ini"));
+      } catch (error) {
+        return null;
+      }
+    });
+    let stored = null;
+    for (let i = 0; i < 40 && stored === null; i++) {
+      await new Promise((resolve) => setTimeout(resolve, 250));
+      stored = await readSettings();
+    }
+    assert.ok(stored, "no vorlane.ini in the page's folder: " + await page.evaluate(
+      () => JSON.stringify(Module.FS.readdir("/vorlane"))));
+    assert.deepStrictEqual(Buffer.from(stored), expected, "vorlane.ini as the native run wrote it");
+    // Saved to the browser's storage within a second; then a reload.
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    await page.reload();
+    let again = null;
+    for (let i = 0; i < 40 && again === null; i++) {
+      await new Promise((resolve) => setTimeout(resolve, 250));
+      again = await readSettings();
+    }
+    assert.deepStrictEqual(Buffer.from(again), expected, "vorlane.ini after the reload");
+    assert.deepStrictEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test("without storage the magazine runs and says its settings will not be kept", async () => {
+  const { page, context, errors } = await openPage((p) => p.evaluateOnNewDocument(() => {
+    Object.defineProperty(window, "indexedDB", { get: () => undefined });
+  }));
+  try {
+    await page.waitForFunction(
+      () => document.getElementById("status").textContent.includes("will not be kept"),
+      { timeout: 10000 });
+    const native = nativeRun("no-storage", "wait 4000\nsnap setup.png\n");
+    assert.strictEqual(await waitForPicture(page, path.join(native, "setup.png"), 20), 0);
+    assert.deepStrictEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+// The sound's level (root mean square) over the WAV's last `seconds`.
+function wavLevel(file, seconds) {
+  const bytes = fs.readFileSync(file);
+  const data = bytes.subarray(44);
+  const rate = bytes.readUInt32LE(24);
+  const count = Math.min(data.length / 2, rate * seconds);
+  let energy = 0;
+  for (let i = data.length / 2 - count; i < data.length / 2; i++) {
+    const sample = data.readInt16LE(i * 2) / 32768;
+    energy += sample * sample;
+  }
+  return Math.sqrt(energy / count);
+}
+
+test("music on plays at the native level; music off processes no audio", async () => {
+  const keys = ["wait 4000", "snap setup.png", "key Down Down Down Down Down", "wait 500",
+                "key Right", "wait 500", "key Esc", "wait 30000", ""].join("\n");
+  const dir = nativeRun("sound", keys, ["--wav", "sound.wav"]);
+  const { page, context, errors } = await openPage();
+  try {
+    assert.strictEqual(await waitForPicture(page, path.join(dir, "setup.png"), 20), 0);
+    for (let i = 0; i < 5; i++) {
+      await page.keyboard.press("ArrowDown");
+    }
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    await page.keyboard.press("ArrowRight");
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    await page.keyboard.press("Escape");
+    await new Promise((resolve) => setTimeout(resolve, 12000));
+    const readings = [];
+    for (let i = 0; i < 8; i++) {
+      readings.push(await page.evaluate(() => Module.vorlaneSound()));
+      await new Promise((resolve) => setTimeout(resolve, 500));
+    }
+    assert.ok(readings.every((r) => r.playing), "the audio runs while the music plays");
+    const level = readings.reduce((sum, r) => sum + r.level, 0) / readings.length;
+    const native = wavLevel(path.join(dir, "sound.wav"), 10);
+    assert.ok(native > 0.01, "the native run plays music: level " + native);
+    assert.ok(level > native / 3 && level < native * 3,
+              "the page's level " + level + " against the native " + native);
+    assert.deepStrictEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+  // Music off (the settings' default), on the main menu: after a second of
+  // a silent card no audio is processed.
+  const quiet = await openPage();
+  try {
+    const menu = nativeRun("quiet", "wait 4000\nsnap setup.png\n");
+    assert.strictEqual(await waitForPicture(quiet.page, path.join(menu, "setup.png"), 20), 0);
+    await quiet.page.keyboard.press("Escape");
+    await new Promise((resolve) => setTimeout(resolve, 8000));
+    const state = await quiet.page.evaluate(() => Module.vorlaneSound());
+    assert.strictEqual(state.playing, false, "audio processed with the music off");
+  } finally {
+    await quiet.context.close();
+  }
+});
