@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -533,6 +534,57 @@ int build(const fs::path& issue_dir, const fs::path& output, bool masked) {
     return write_bytes(output / vorlane::gallery_file_name, *built.gallery) ? 0 : 1;
 }
 
+// The web player's files: index.html, its script and its module.
+constexpr std::array<const char*, 3> web_player_files = {"index.html", "vorlane.js",
+                                                         "vorlane.wasm"};
+
+// Where the web player is: the folder VORLANE_WEB_PLAYER names; else
+// installed beside the issue (share/vorlane/web), or in the build tree's web
+// edition (build-web/site) beside the tool's.
+std::optional<fs::path> web_player_folder() {
+    std::error_code ec;
+    std::vector<fs::path> folders;
+    if (const char* chosen = std::getenv("VORLANE_WEB_PLAYER"); chosen != nullptr && *chosen) {
+        folders.emplace_back(chosen);
+    } else if (const fs::path self = fs::read_symlink("/proc/self/exe", ec); !ec) {
+        folders = {self.parent_path() / "../share/vorlane/web",
+                   self.parent_path() / "../build-web/site"};
+    }
+    for (const fs::path& folder : folders) {
+        bool complete = true;
+        for (const char* file : web_player_files) {
+            complete = complete && fs::is_regular_file(folder / file, ec);
+        }
+        if (complete) {
+            return folder.lexically_normal();
+        }
+    }
+    return std::nullopt;
+}
+
+// An issue folder -> OUT_DIR as a web site: the issue built as build builds
+// it (and refused as it refuses) beside the web player, ready to upload.
+int web(const fs::path& issue_dir, const fs::path& output) {
+    const std::optional<fs::path> player = web_player_folder();
+    if (!player) {
+        std::fprintf(stderr, "vorlane-issue: the web player is not installed (share/vorlane/web; "
+                             "scripts/build-web makes it in a build tree)\n");
+        return 1;
+    }
+    if (const int built = build(issue_dir, output, false); built != 0) {
+        return built;
+    }
+    for (const char* file : web_player_files) {
+        const std::optional<std::vector<std::uint8_t>> bytes = read_bytes(*player / file);
+        if (!bytes || !write_bytes(output / file, *bytes)) {
+            std::fprintf(stderr, "vorlane-issue: cannot copy the web player's %s\n", file);
+            return 1;
+        }
+    }
+    std::printf("vorlane-issue: the issue's web site is in %s (index.html)\n", output.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -566,6 +618,11 @@ int main(int argc, char** argv) {
     build_cmd->add_option("ISSUE_DIR", issue_dir, "the issue folder (with sections/)")->required();
     build_cmd->add_option("OUT_DIR", output, "where the data files go")->required();
     build_cmd->add_flag("--masked", masked, "use the mask mode instead of the keyed mode");
+
+    auto* web_cmd = app.add_subcommand(
+        "web", "an issue folder -> OUT_DIR as a web site: the issue and the web player");
+    web_cmd->add_option("ISSUE_DIR", issue_dir, "the issue folder (with sections/)")->required();
+    web_cmd->add_option("OUT_DIR", output, "where the site goes")->required();
 
     std::vector<std::string> pieces;
     bool pad = false;
@@ -629,6 +686,9 @@ int main(int argc, char** argv) {
     }
     if (*build_cmd) {
         return build(issue_dir, output, masked);
+    }
+    if (*web_cmd) {
+        return web(issue_dir, output);
     }
     return 2;
 }

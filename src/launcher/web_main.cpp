@@ -7,7 +7,11 @@
 int main() {
     using namespace vorlane;
     // The page's machine: a VGA, a sound card, the browser's time of day.
-    static Machine machine{MachineProfile{}};
+    MachineProfile profile;
+    // On the real clock the time of day steps with the BIOS timer's tick,
+    // as the window's and the terminal's does.
+    profile.time_of_day_in_timer_ticks = true;
+    static Machine machine{profile};
     // The fonts and songs the state dump names by number.
     name_built_in_data(machine);
     return run_page(machine, vorlane_main);

@@ -413,3 +413,42 @@ TEST(IssueSources, SaysWhatCannotBeCarriedBack) {
 
 } // namespace
 } // namespace vorlane
+
+namespace vorlane {
+namespace {
+
+// `web` writes the issue as build does beside the web player's three files,
+// refuses what build refuses, and says where the player is missing.
+TEST(IssueWeb, TheSiteIsTheBuiltIssueBesideThePlayer) {
+    ScratchDir dir;
+    write_sources(dir, "article3", lines_of(20));
+    std::filesystem::create_directories(dir / "player");
+    for (const char* file : {"index.html", "vorlane.js", "vorlane.wasm"}) {
+        dir.write(std::string("player/") + file, std::string("the player's ") + file);
+    }
+    ::setenv("VORLANE_WEB_PLAYER", (dir / "player").c_str(), 1);
+    std::string said;
+    EXPECT_EQ(run_issue_tool("web " + dir.path().string() + " " + (dir / "site").string(), &said),
+              0)
+        << said;
+    EXPECT_TRUE(dir.exists("site/vorlane.001"));
+    for (const char* file : {"index.html", "vorlane.js", "vorlane.wasm"}) {
+        EXPECT_EQ(dir.read(std::string("site/") + file), std::string("the player's ") + file);
+    }
+    // What build refuses, web refuses, and writes nothing.
+    write_sources(dir, "article3", lines_of(151));
+    EXPECT_EQ(run_issue_tool("web " + dir.path().string() + " " + (dir / "site2").string(), &said),
+              1);
+    EXPECT_FALSE(dir.exists("site2/vorlane.001"));
+    EXPECT_FALSE(dir.exists("site2/index.html"));
+    // Without a player.
+    ::setenv("VORLANE_WEB_PLAYER", (dir / "nowhere").c_str(), 1);
+    EXPECT_EQ(run_issue_tool("web " + dir.path().string() + " " + (dir / "site3").string(), &said),
+              1);
+    EXPECT_NE(said.find("the web player is not installed"), std::string::npos) << said;
+    EXPECT_FALSE(dir.exists("site3"));
+    ::unsetenv("VORLANE_WEB_PLAYER");
+}
+
+} // namespace
+} // namespace vorlane

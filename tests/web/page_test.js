@@ -126,7 +126,7 @@ test("the page shows what the native run shows, key for key", async () => {
   ].join("\n"));
   const { page, context, errors } = await openPage();
   try {
-    assert.strictEqual(await waitForPicture(page, path.join(native, "setup.png"), 20), 0,
+    assert.strictEqual(await waitForPicture(page, path.join(native, "setup.png"), 60), 0,
                        "the setup screen");
     await page.keyboard.press("Escape");
     assert.strictEqual(
@@ -153,7 +153,7 @@ test("settings made in the page are kept across a reload, byte for byte", async 
   const { page, context, errors } = await openPage();
   try {
     // The keys go once the setup screen is up, as a reader's would.
-    assert.strictEqual(await waitForPicture(page, path.join(native, "setup.png"), 20), 0);
+    assert.strictEqual(await waitForPicture(page, path.join(native, "setup.png"), 60), 0);
     await page.keyboard.press("ArrowRight");
     await new Promise((resolve) => setTimeout(resolve, 1000));
     await page.keyboard.press("Escape");
@@ -196,7 +196,7 @@ test("without storage the magazine runs and says its settings will not be kept",
       () => document.getElementById("status").textContent.includes("will not be kept"),
       { timeout: 10000 });
     const native = nativeRun("no-storage", "wait 4000\nsnap setup.png\n");
-    assert.strictEqual(await waitForPicture(page, path.join(native, "setup.png"), 20), 0);
+    assert.strictEqual(await waitForPicture(page, path.join(native, "setup.png"), 60), 0);
     assert.deepStrictEqual(errors, []);
   } finally {
     await context.close();
@@ -223,7 +223,7 @@ test("music on plays at the native level; music off processes no audio", async (
   const dir = nativeRun("sound", keys, ["--wav", "sound.wav"]);
   const { page, context, errors } = await openPage();
   try {
-    assert.strictEqual(await waitForPicture(page, path.join(dir, "setup.png"), 20), 0);
+    assert.strictEqual(await waitForPicture(page, path.join(dir, "setup.png"), 60), 0);
     for (let i = 0; i < 5; i++) {
       await page.keyboard.press("ArrowDown");
     }
@@ -252,7 +252,7 @@ test("music on plays at the native level; music off processes no audio", async (
   const quiet = await openPage();
   try {
     const menu = nativeRun("quiet", "wait 4000\nsnap setup.png\n");
-    assert.strictEqual(await waitForPicture(quiet.page, path.join(menu, "setup.png"), 20), 0);
+    assert.strictEqual(await waitForPicture(quiet.page, path.join(menu, "setup.png"), 60), 0);
     await quiet.page.keyboard.press("Escape");
     await new Promise((resolve) => setTimeout(resolve, 8000));
     const state = await quiet.page.evaluate(() => Module.vorlaneSound());

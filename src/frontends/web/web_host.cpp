@@ -23,15 +23,24 @@ EM_ASYNC_JS(void, page_wait, (double ms, int keys), {
                 clearTimeout(timer);
             }
             Module.vorlaneWake = null;
+            Module.vorlaneYielded = null;
             resolve();
         };
         Module.vorlaneWake = keys ? done : null;
         if (ms >= 4) {
             timer = setTimeout(done, ms);
         } else if (ms >= 0) {
-            const channel = new MessageChannel();
-            channel.port1.onmessage = done;
-            channel.port2.postMessage(0);
+            // One channel for every short yield, made on the first.
+            if (!Module.vorlaneChannel) {
+                Module.vorlaneChannel = new MessageChannel();
+                Module.vorlaneChannel.port1.onmessage = () => {
+                    if (Module.vorlaneYielded) {
+                        Module.vorlaneYielded();
+                    }
+                };
+            }
+            Module.vorlaneYielded = done;
+            Module.vorlaneChannel.port2.postMessage(0);
         }
     });
 });
@@ -53,11 +62,15 @@ void WebHost::sleep_until(Clock::time_point target) {
     }
 }
 
+// One yield until the deadline or a key. A wait shorter than the browser's
+// shortest timer (a poll's millisecond, the last stretch before the time of
+// day's next step) waits that timer's 4 ms: the program sees the same
+// changes, a few milliseconds late, instead of spinning through the page's
+// messages.
 void WebHost::wait_for_key(Machine& machine, Clock::time_point deadline) {
-    // At least one yield: a loop that polls for a key gives the page its turn.
-    do {
-        page_wait(std::max(0.0, ms_until(deadline)), 1);
-    } while (!woken(machine) && ms_until(deadline) > 0);
+    if (!woken(machine)) {
+        page_wait(std::max(4.0, ms_until(deadline)), 1);
+    }
 }
 
 void WebHost::wait_for_key(Machine& machine) {

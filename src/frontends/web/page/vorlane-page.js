@@ -274,14 +274,24 @@
   Module.preRun.push(() => {
     FS.mkdir(folder);
     addRunDependency("vorlane-files");
+    // The gallery file may be missing (an issue built without gallery/):
+    // the magazine then says so when the top ten is opened.
     const bringIssue = () => Promise.all(issueFiles.map((name) =>
       fetch(name).then((response) => {
         if (!response.ok) {
+          if (name === "vorlane.002" && response.status === 404) {
+            return null;
+          }
           throw new Error(name + ": " + response.status);
         }
         return response.arrayBuffer();
       }).then((bytes) => {
-        FS.writeFile(folder + "/" + name, new Uint8Array(bytes));
+        const path = folder + "/" + name;
+        if (bytes) {
+          FS.writeFile(path, new Uint8Array(bytes));
+        } else if (FS.analyzePath(path).exists) {
+          FS.unlink(path);
+        }
       })));
     const noStorage = () => {
       storageKept = false;
