@@ -114,6 +114,12 @@ async function waitForPicture(page, file, seconds, skipFrom) {
     }
     await new Promise((resolve) => setTimeout(resolve, 250));
   }
+  // What the page showed instead, for the failure's message.
+  const shown = await page.evaluate(() => {
+    const canvas = document.getElementById("screen");
+    return `${canvas.width}x${canvas.height}, status "${document.getElementById("status").textContent}"`;
+  });
+  console.log(`${path.basename(file)}: ${differing} pixels differ; the page: ${shown}`);
   return differing;
 }
 

@@ -265,7 +265,7 @@
     if (running) {
       Module._vorlane_stop();
     }
-    if (storageKept) {
+    if (storageKept && !saving) {
       FS.syncfs(false, () => {});
     }
   });
@@ -304,12 +304,19 @@
     } catch (error) {
       noStorage();
     }
+    // Storage that does not answer within a few seconds counts as refused:
+    // the magazine starts all the same.
     const loaded = new Promise((resolve) => {
       if (!storageKept) {
         resolve();
         return;
       }
+      const patience = setTimeout(() => {
+        noStorage();
+        resolve();
+      }, 5000);
       FS.syncfs(true, (error) => {
+        clearTimeout(patience);
         if (error) {
           noStorage();
         }
