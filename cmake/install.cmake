@@ -25,6 +25,19 @@ install(FILES ${CMAKE_BINARY_DIR}/issue/vorlane.001 ${CMAKE_BINARY_DIR}/issue/vo
 configure_file(${CMAKE_SOURCE_DIR}/docs/man/vorlane.1.in ${CMAKE_BINARY_DIR}/man/vorlane.1 @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/docs/man/vorlane-issue.1.in
                ${CMAKE_BINARY_DIR}/man/vorlane-issue.1 @ONLY)
+# The web player (the site scripts/build-web makes, without the issue), when
+# the build is given one: vorlane-issue web writes an issue's site with it.
+set(VORLANE_WEB_PLAYER_DIR "" CACHE PATH "a built web player to install (build-web/site)")
+if(VORLANE_WEB_PLAYER_DIR)
+  set(web_player "")
+  foreach(file index.html vorlane.js vorlane.wasm)
+    if(NOT EXISTS ${VORLANE_WEB_PLAYER_DIR}/${file})
+      message(FATAL_ERROR "VORLANE_WEB_PLAYER_DIR has no ${file}")
+    endif()
+    list(APPEND web_player ${VORLANE_WEB_PLAYER_DIR}/${file})
+  endforeach()
+  install(FILES ${web_player} DESTINATION ${CMAKE_INSTALL_DATADIR}/vorlane/web)
+endif()
 install(FILES ${CMAKE_BINARY_DIR}/man/vorlane.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_BINARY_DIR}/man/vorlane-issue.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
