@@ -142,6 +142,36 @@ test("the page shows what the native run shows, key for key", async () => {
     assert.strictEqual(
       await waitForPicture(page, path.join(native, "down.png"), 10, clockRow), 0,
       "the bar moved down");
+    // Alt+S: the sine-dot saver in mode 13h (320x200 shown as 640x400),
+    // its dots moving; a key brings the menu back as it was.
+    await page.keyboard.down("Alt");
+    await page.keyboard.press("KeyS");
+    await page.keyboard.up("Alt");
+    await page.waitForFunction(() => document.getElementById("screen").width === 640,
+                               { timeout: 10000 });
+    const saverPicture = () => page.evaluate(() => {
+      const canvas = document.getElementById("screen");
+      const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+      let lit = 0;
+      let sum = 0;
+      for (let i = 0; i < data.length; i += 4) {
+        if (data[i] | data[i + 1] | data[i + 2]) {
+          lit++;
+          sum = (sum + i * (data[i] + 1)) % 1000000007;
+        }
+      }
+      return { lit, sum };
+    });
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    const first = await saverPicture();
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    const second = await saverPicture();
+    assert.ok(first.lit > 0, "the saver draws dots");
+    assert.notDeepStrictEqual(first, second, "the saver's dots move");
+    await page.keyboard.press("Escape");
+    assert.strictEqual(
+      await waitForPicture(page, path.join(native, "down.png"), 10, clockRow), 0,
+      "the menu back after the saver");
     await page.keyboard.press("Enter");
     assert.strictEqual(
       await waitForPicture(page, path.join(native, "editor.png"), 20, clockRow - 16), 0,
@@ -152,14 +182,72 @@ test("the page shows what the native run shows, key for key", async () => {
   }
 });
 
+test("the options pop-up, a reader page and a gallery piece with its credits bar", async () => {
+  const native = nativeRun("screens", [
+    "wait 4000", "snap setup.png", "key Esc", "wait 30000", "snap menu.png", "key Alt+O",
+    "wait 3000",
+    "snap options.png", "key Esc", "wait 3000", "key Enter", "wait 6000", "snap reader.png",
+    "key Esc", "wait 4000", "key Down Down Down Down", "wait 1000", "key Enter", "wait 6000",
+    "key Enter", "wait 6000", "snap piece.png", "hold Ctrl", "wait 1000", "snap credits.png",
+    "release Ctrl", "wait 1000", "",
+  ].join("\n"));
+  const { page, context, errors } = await openPage();
+  const settle = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  try {
+    assert.strictEqual(await waitForPicture(page, path.join(native, "setup.png"), 60), 0);
+    await page.keyboard.press("Escape");
+    // The main menu first (its clock aside), then Alt+O.
+    assert.strictEqual(await waitForPicture(page, path.join(native, "menu.png"), 60, clockRow), 0,
+                       "the main menu");
+    await page.keyboard.down("Alt");
+    await page.keyboard.press("KeyO");
+    await page.keyboard.up("Alt");
+    assert.strictEqual(await waitForPicture(page, path.join(native, "options.png"), 20, clockRow),
+                       0, "the options pop-up");
+    await page.keyboard.press("Escape");
+    await settle(3000);
+    await page.keyboard.press("Enter");
+    assert.strictEqual(await waitForPicture(page, path.join(native, "reader.png"), 20), 0,
+                       "the editor's notes in the reader");
+    await page.keyboard.press("Escape");
+    await settle(4000);
+    for (let i = 0; i < 4; i++) {
+      await page.keyboard.press("ArrowDown");
+    }
+    await settle(1000);
+    await page.keyboard.press("Enter");
+    await settle(6000);
+    await page.keyboard.press("Enter");
+    assert.strictEqual(await waitForPicture(page, path.join(native, "piece.png"), 20), 0,
+                       "the first gallery piece");
+    await page.keyboard.down("Control");
+    assert.strictEqual(await waitForPicture(page, path.join(native, "credits.png"), 10), 0,
+                       "the credits bar while Ctrl is held");
+    await page.keyboard.up("Control");
+    assert.strictEqual(await waitForPicture(page, path.join(native, "piece.png"), 10), 0,
+                       "the piece again once Ctrl is up");
+    assert.deepStrictEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
 test("settings made in the page are kept across a reload, byte for byte", async () => {
-  const native = nativeRun("settings", ["wait 4000", "snap setup.png", "key Right", "wait 1000",
-                                        "key Esc", "wait 30000", ""].join("\n"));
+  // The font (Right on the first line) and the saver's delay (Right on the fifth).
+  const native = nativeRun("settings", ["wait 4000", "snap setup.png", "key Right", "wait 500",
+                                        "key Down Down Down Down", "wait 500", "key Right",
+                                        "wait 1000", "key Esc", "wait 30000", ""].join("\n"));
   const expected = fs.readFileSync(path.join(native, "vorlane.ini"));
   const { page, context, errors } = await openPage();
   try {
     // The keys go once the setup screen is up, as a reader's would.
     assert.strictEqual(await waitForPicture(page, path.join(native, "setup.png"), 60), 0);
+    await page.keyboard.press("ArrowRight");
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    for (let i = 0; i < 4; i++) {
+      await page.keyboard.press("ArrowDown");
+    }
+    await new Promise((resolve) => setTimeout(resolve, 500));
     await page.keyboard.press("ArrowRight");
     await new Promise((resolve) => setTimeout(resolve, 1000));
     await page.keyboard.press("Escape");
