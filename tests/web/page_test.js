@@ -117,7 +117,13 @@ async function waitForPicture(page, file, seconds, skipFrom) {
   // What the page showed instead, for the failure's message.
   const shown = await page.evaluate(() => {
     const canvas = document.getElementById("screen");
-    return `${canvas.width}x${canvas.height}, status "${document.getElementById("status").textContent}"`;
+    const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    let lit = 0;
+    for (let i = 0; i < data.length; i += 4) {
+      lit += data[i] | data[i + 1] | data[i + 2] ? 1 : 0;
+    }
+    return `${canvas.width}x${canvas.height}, ${lit} pixels lit, ${Module.vorlaneDrawn} ` +
+           `pictures drawn, status "${document.getElementById("status").textContent}"`;
   });
   console.log(`${path.basename(file)}: ${differing} pixels differ; the page: ${shown}`);
   return differing;

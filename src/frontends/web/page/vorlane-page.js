@@ -143,20 +143,31 @@
     context.putImageData(new ImageData(pixels, width, height), 0, 0);
   }
 
+  // The next animation frame, or a timer's a little later where the browser
+  // gives the page no animation frames (a tab out of sight).
+  let fallbackTimer = 0;
+  Module.vorlaneDrawn = 0; // pictures drawn, for the page's tests
+
   function askFrame() {
     if (!frameAsked && running) {
       frameAsked = true;
       requestAnimationFrame(frame);
+      fallbackTimer = setTimeout(frame, 100);
     }
   }
 
   function frame() {
+    if (!frameAsked) {
+      return;
+    }
     frameAsked = false;
+    clearTimeout(fallbackTimer);
     if (!running) {
       return;
     }
     if (Module._vorlane_frame()) {
       draw();
+      Module.vorlaneDrawn++;
     }
     lookAtSound();
     saveFiles();
