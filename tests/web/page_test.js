@@ -25,7 +25,11 @@ test.before(async () => {
   browser = await puppeteer.launch({
     executablePath: chromium,
     headless: true,
-    args: ["--no-sandbox", "--autoplay-policy=no-user-gesture-required"],
+    // A page of the test is never a tab out of sight whose timers the
+    // browser slows down: the magazine runs on them.
+    args: ["--no-sandbox", "--autoplay-policy=no-user-gesture-required",
+           "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
+           "--disable-backgrounding-occluded-windows"],
   });
 });
 
@@ -70,6 +74,7 @@ async function openPage(prepare) {
   if (prepare) {
     await prepare(page);
   }
+  await page.bringToFront();
   await page.goto(server.url);
   return { page, context, errors };
 }
@@ -123,7 +128,8 @@ async function waitForPicture(page, file, seconds, skipFrom) {
       lit += data[i] | data[i + 1] | data[i + 2] ? 1 : 0;
     }
     return `${canvas.width}x${canvas.height}, ${lit} pixels lit, ${Module.vorlaneDrawn} ` +
-           `pictures drawn, status "${document.getElementById("status").textContent}"`;
+           `pictures drawn, the page ${document.visibilityState}, ` +
+           `status "${document.getElementById("status").textContent}"`;
   });
   console.log(`${path.basename(file)}: ${differing} pixels differ; the page: ${shown}`);
   return differing;
