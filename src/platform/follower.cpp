@@ -39,19 +39,17 @@ void Follower::start(ProgramEntry entry, std::function<void()> stepped,
 int Follower::run_here(ProgramEntry entry, std::function<void()> stepped) {
     host_.set_step_listener(std::move(stepped));
     machine_.host = &host_;
-    int status = 0;
-    try {
-        status = run_program(machine_, entry);
-    } catch (...) {
-        host_.run_ended();
-        ended_here_ = true;
-        machine_.host = nullptr;
-        throw;
-    }
-    host_.run_ended();
-    ended_here_ = true;
-    machine_.host = nullptr;
-    return status;
+    // However the program ends (its status, or what it threw), as the
+    // machine thread ends it.
+    struct Ended {
+        Follower& f;
+        ~Ended() {
+            f.host_.run_ended();
+            f.ended_here_ = true;
+            f.machine_.host = nullptr;
+        }
+    } ended{*this};
+    return run_program(machine_, entry);
 }
 
 int Follower::finish() {

@@ -282,6 +282,14 @@ KeyEvent press_event(const KeyStroke& stroke) {
     return event;
 }
 
+KeyEvent key_down_event(const KeyStroke& stroke) {
+    const auto esc = modifier_by_name("Esc");
+    if (esc && stroke.scan == esc->scan && stroke.character == esc->character) {
+        return hold_event(*esc);
+    }
+    return press_event(stroke);
+}
+
 KeyEvent hold_event(const ModifierKey& key) {
     KeyEvent event;
     event.kind = KeyEvent::Kind::make;

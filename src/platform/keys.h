@@ -53,8 +53,14 @@ struct ModifierKey {
 };
 std::optional<ModifierKey> modifier_by_name(std::string_view name); // Ctrl, Alt, Shift, Esc
 
+// Right Shift, which is no script key: its make code 36h and its flag.
+inline constexpr ModifierKey right_shift_key{0x36, shift::right_shift, 0};
+
 // The keyboard events for typing a stroke, and for holding and releasing a key.
 KeyEvent press_event(const KeyStroke& stroke);
+// A host key going down that stands for the stroke: Esc stays down at port
+// 60h (01h) until it comes up (81h); any other is typed.
+KeyEvent key_down_event(const KeyStroke& stroke);
 KeyEvent hold_event(const ModifierKey& key);
 KeyEvent release_event(const ModifierKey& key);
 

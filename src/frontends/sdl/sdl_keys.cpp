@@ -75,12 +75,10 @@ inline constexpr std::array<ModifierHostKey, 6> ModifierHostKeys = {{
     {SDLK_RSHIFT, ""},
 }};
 
-inline constexpr ModifierKey right_shift{0x36, shift::right_shift, 0};
-
 std::optional<ModifierKey> modifier_for(SDL_Keycode key) {
     for (const ModifierHostKey& m : ModifierHostKeys) {
         if (m.key == key) {
-            return m.name.empty() ? right_shift : modifier_by_name(m.name);
+            return m.name.empty() ? right_shift_key : modifier_by_name(m.name);
         }
     }
     return std::nullopt;
@@ -141,16 +139,8 @@ KeyTranslation key_down(const HostKey& key) {
         return out; // the desktop's switch to another window
     }
     if (const auto name = name_for(key.key, key.modifiers)) {
-        const auto stroke = key_with_modifiers(*name, h);
-        if (!stroke) {
-            return out;
-        }
-        const auto esc = modifier_by_name("Esc");
-        if (esc && stroke->scan == esc->scan && stroke->character == esc->character) {
-            // Esc stays down at port 60h (01h) until it comes up (81h).
-            out.events.push_back(hold_event(*esc));
-        } else {
-            out.events.push_back(press_event(*stroke));
+        if (const auto stroke = key_with_modifiers(*name, h)) {
+            out.events.push_back(key_down_event(*stroke));
         }
         return out;
     }

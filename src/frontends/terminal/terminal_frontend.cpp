@@ -208,7 +208,7 @@ class TerminalLoop {
         // A hang-up ends the run as a stop does; whether the terminal is
         // really gone shows when it is read or written.
         if (s.hung_up || s.stop) {
-            stop();
+            follower_.stop();
         }
         if (s.suspend && !session_.lost()) {
             session_.suspend(); // the process stops here until it is continued
@@ -232,10 +232,8 @@ class TerminalLoop {
 
     void hang_up() {
         session_.mark_lost();
-        stop();
+        follower_.stop();
     }
-
-    void stop() { follower_.stop(); }
 
     void deliver(const std::vector<KeyEvent>& events) {
         if (events.empty()) {

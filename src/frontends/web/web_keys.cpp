@@ -99,7 +99,7 @@ std::optional<ModifierKey> modifier_for(std::string_view code) {
         return modifier_by_name("Shift");
     }
     if (code == "ShiftRight") {
-        return ModifierKey{0x36, shift::right_shift, 0};
+        return right_shift_key;
     }
     return std::nullopt;
 }
@@ -171,36 +171,19 @@ PageKeyTranslation key_down(const PageKey& key) {
         if (!stroke) {
             return out;
         }
-        const auto esc = modifier_by_name("Esc");
-        if (esc && stroke->scan == esc->scan && stroke->character == esc->character) {
-            // Esc stays down at port 60h (01h) until it comes up (81h).
-            if (!key.repeat) {
-                out.events.push_back(hold_event(*esc));
-            }
-        } else {
-            out.events.push_back(press_event(*stroke));
+        const KeyEvent event = key_down_event(*stroke);
+        // A held Esc's repeats add nothing: it is down already.
+        if (event.kind != KeyEvent::Kind::make || !key.repeat) {
+            out.events.push_back(event);
         }
         out.taken = true;
         return out;
     }
-    if (key.ctrl != key.alt) {
-        if (const auto c = letter_or_digit(key.code)) {
-            const std::string name = std::string(key.ctrl ? "Ctrl+" : "Alt+") + *c;
-            if (const auto stroke = key_by_name(name)) {
-                out.events.push_back(press_event(*stroke));
-                out.taken = true;
-            }
-        } else {
-            for (const PunctuationKey& p : Punctuation) {
-                if (p.code != key.code) {
-                    continue;
-                }
-                const std::string name = std::string(key.ctrl ? "Ctrl+" : "Alt+") + p.plain;
-                if (const auto stroke = key_by_name(name)) {
-                    out.events.push_back(press_event(*stroke));
-                    out.taken = true;
-                }
-            }
+    // Ctrl or Alt with a key of the typing area: its unshifted character's code.
+    if (const auto c = typed_character(key.code, false); c && key.ctrl != key.alt) {
+        if (const auto stroke = key_by_name(std::string(key.ctrl ? "Ctrl+" : "Alt+") + *c)) {
+            out.events.push_back(press_event(*stroke));
+            out.taken = true;
         }
     }
     return out;

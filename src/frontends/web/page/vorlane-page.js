@@ -184,6 +184,14 @@
   Module.vorlaneStepped = askFrame;
 
   // ---- keys ----------------------------------------------------------------
+  // A key for the machine: true when the page is to take it from the browser.
+  function sendKey(code, down, ctrl, alt, shift, repeat) {
+    return Module.ccall("vorlane_key", "number",
+                        ["string", "number", "number", "number", "number", "number"],
+                        [code, down ? 1 : 0, ctrl ? 1 : 0, alt ? 1 : 0, shift ? 1 : 0,
+                         repeat ? 1 : 0]) !== 0;
+  }
+
   function key(event, down) {
     gesture();
     if (ended) {
@@ -195,12 +203,7 @@
     if (!running) {
       return;
     }
-    const taken = Module.ccall("vorlane_key", "number",
-                               ["string", "number", "number", "number", "number", "number"],
-                               [event.code, down ? 1 : 0, event.ctrlKey ? 1 : 0,
-                                event.altKey ? 1 : 0, event.shiftKey ? 1 : 0,
-                                event.repeat ? 1 : 0]);
-    if (taken) {
+    if (sendKey(event.code, down, event.ctrlKey, event.altKey, event.shiftKey, event.repeat)) {
       event.preventDefault();
     }
   }
@@ -210,9 +213,7 @@
   window.addEventListener("blur", () => {
     for (const code of ["ControlLeft", "AltLeft", "ShiftLeft", "ShiftRight", "Escape"]) {
       if (running) {
-        Module.ccall("vorlane_key", "number",
-                     ["string", "number", "number", "number", "number", "number"],
-                     [code, 0, 0, 0, 0, 0]);
+        sendKey(code, false, false, false, false, false);
       }
     }
   });
@@ -227,12 +228,9 @@
     button.addEventListener("click", () => {
       gesture();
       const code = button.dataset.code;
-      const alt = button.dataset.alt ? 1 : 0;
-      const shift = button.dataset.shift ? 1 : 0;
-      for (const down of [1, 0]) {
-        Module.ccall("vorlane_key", "number",
-                     ["string", "number", "number", "number", "number", "number"],
-                     [code, down, 0, alt, shift, 0]);
+      for (const down of [true, false]) {
+        sendKey(code, down, false, Boolean(button.dataset.alt), Boolean(button.dataset.shift),
+                false);
       }
       canvas.focus();
     });
