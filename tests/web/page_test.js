@@ -198,13 +198,13 @@ test("the options pop-up, a reader page and a gallery piece with its credits bar
   const native = nativeRun("screens", [
     "wait 4000", "snap setup.png", "key Esc", "wait 30000", "snap menu.png", "key Alt+O",
     "wait 3000",
-    "snap options.png", "key Esc", "wait 3000", "key Enter", "wait 6000", "snap reader.png",
-    "key Esc", "wait 4000", "key Down Down Down Down", "wait 1000", "key Enter", "wait 6000",
-    "key Enter", "wait 6000", "snap piece.png", "hold Ctrl", "wait 1000", "snap credits.png",
+    "snap options.png", "key Esc", "wait 3000", "snap closed.png", "key Enter", "wait 6000",
+    "snap reader.png", "key Esc", "wait 4000", "snap back.png", "key Down Down Down Down",
+    "wait 1000", "snap bar.png", "key Enter", "wait 6000", "snap topten.png", "key Enter",
+    "wait 6000", "snap piece.png", "hold Ctrl", "wait 1000", "snap credits.png",
     "release Ctrl", "wait 1000", "",
   ].join("\n"));
   const { page, context, errors } = await openPage();
-  const settle = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
   try {
     assert.strictEqual(await waitForPicture(page, path.join(native, "setup.png"), 60), 0);
     await page.keyboard.press("Escape");
@@ -216,19 +216,21 @@ test("the options pop-up, a reader page and a gallery piece with its credits bar
     await page.keyboard.up("Alt");
     assert.strictEqual(await waitForPicture(page, path.join(native, "options.png"), 20, clockRow),
                        0, "the options pop-up");
+    // Each key once the screen it is meant for is up, as a reader's would.
+    const reach = async (name, what, skipFrom) => assert.strictEqual(
+      await waitForPicture(page, path.join(native, name), 20, skipFrom), 0, what);
     await page.keyboard.press("Escape");
-    await settle(3000);
+    await reach("closed.png", "the main menu after the pop-up", clockRow);
     await page.keyboard.press("Enter");
-    assert.strictEqual(await waitForPicture(page, path.join(native, "reader.png"), 20), 0,
-                       "the editor's notes in the reader");
+    await reach("reader.png", "the editor's notes in the reader");
     await page.keyboard.press("Escape");
-    await settle(4000);
+    await reach("back.png", "the main menu after the reader", clockRow);
     for (let i = 0; i < 4; i++) {
       await page.keyboard.press("ArrowDown");
     }
-    await settle(1000);
+    await reach("bar.png", "the bar on the top ten", clockRow);
     await page.keyboard.press("Enter");
-    await settle(6000);
+    await reach("topten.png", "the top ten's list");
     await page.keyboard.press("Enter");
     assert.strictEqual(await waitForPicture(page, path.join(native, "piece.png"), 20), 0,
                        "the first gallery piece");
