@@ -30,6 +30,8 @@ include(cmake/data.cmake)
 # exceptions, which the page's code is to catch.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# EM_ASM's JavaScript names its arguments $0, $1, ...
+add_compile_options(-Wno-dollar-in-identifier-extension)
 
 # The OPL2 emulation from adplug's source, under the names the platform
 # includes it by.
@@ -59,15 +61,24 @@ if(VORLANE_GENERATED_DEPENDS)
   add_dependencies(vorlane_magazine ${VORLANE_GENERATED_DEPENDS})
 endif()
 
+# The headless front end's script and dumps, for the page's test hook (its
+# snaps drawn on the canvas, not written as PNG files).
+vorlane_room(vorlane_headless frontends/headless LINKS vorlane_platform vorlane_formats)
+get_target_property(headless_sources vorlane_headless SOURCES)
+list(FILTER headless_sources EXCLUDE REGEX "/headless_run\\.cpp$")
+set_target_properties(vorlane_headless PROPERTIES SOURCES "${headless_sources}")
+
 set(page ${CMAKE_SOURCE_DIR}/src/frontends/web/page)
 set(site ${CMAKE_BINARY_DIR}/site)
 add_executable(vorlane_page ${CMAKE_SOURCE_DIR}/src/launcher/web_main.cpp
                ${CMAKE_SOURCE_DIR}/src/frontends/web/web_page.cpp
                ${CMAKE_SOURCE_DIR}/src/frontends/web/web_host.cpp
                ${CMAKE_SOURCE_DIR}/src/frontends/web/web_keys.cpp
+               ${CMAKE_SOURCE_DIR}/src/frontends/web/web_script.cpp
                ${CMAKE_SOURCE_DIR}/src/frontends/sound/sound_output.cpp)
 target_include_directories(vorlane_page PRIVATE ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(vorlane_page PRIVATE vorlane_magazine vorlane_formats vorlane_platform)
+target_link_libraries(vorlane_page PRIVATE vorlane_magazine vorlane_headless vorlane_formats
+                      vorlane_platform)
 set_target_properties(vorlane_page PROPERTIES OUTPUT_NAME vorlane RUNTIME_OUTPUT_DIRECTORY ${site}
                       LINK_DEPENDS "${page}/vorlane-page.js")
 # Asyncify lets the magazine's waits give the page back; the page's script

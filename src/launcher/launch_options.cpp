@@ -200,6 +200,10 @@ MachineProfile machine_profile(const LaunchOptions& options, Display display) {
     // A real clock's time of day steps as a PC's did; a headless run keeps
     // its hundredths, which its scripts and tests count on.
     profile.time_of_day_in_timer_ticks = display != Display::headless;
+    // The magazine reads the time of day for its clock, its screen saver's
+    // deadline and its random seeds; only the seeds take the hundredths, and
+    // a seed is never drawn in a loop that waits for a key.
+    profile.hundredths_unused = true;
     if (options.start_time_seconds) {
         profile.start_time_seconds = *options.start_time_seconds;
         profile.start_time_from_host = false;

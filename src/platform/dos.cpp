@@ -308,6 +308,23 @@ std::uint64_t Dos::next_time_of_day_change(std::uint64_t now_us) const {
     return now_us + (next - t);
 }
 
+std::uint64_t Dos::next_second_change(std::uint64_t now_us) const {
+    const std::uint64_t t = day_time_us(now_us);
+    if (!machine_.profile.time_of_day_in_timer_ticks) {
+        return now_us + (us_per_second - t % us_per_second);
+    }
+    // The time of day is the start of the tick it is in: the second changes
+    // with the first tick that starts in the next second.
+    const std::uint64_t shown = timer_tick_start_us(timer_ticks_at(t));
+    const std::uint64_t boundary = (shown / us_per_second + 1) * us_per_second;
+    std::uint64_t tick = timer_ticks_at(boundary);
+    if (timer_tick_start_us(tick) < boundary) {
+        ++tick;
+    }
+    const std::uint64_t next = std::min(timer_tick_start_us(tick), us_per_day);
+    return now_us + (next - t);
+}
+
 void Dos::services(Registers& r) {
     switch (r.ah()) {
     case 0x2C: {

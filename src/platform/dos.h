@@ -121,6 +121,8 @@ class Dos {
     // The first machine time after `now_us` at which the time of day reads
     // otherwise (its hundredths step, or the BIOS timer's tick).
     std::uint64_t next_time_of_day_change(std::uint64_t now_us) const;
+    // The first machine time after `now_us` at which its second reads otherwise.
+    std::uint64_t next_second_change(std::uint64_t now_us) const;
     void services(Registers& r); // int 21h functions 2Ch, 41h, 4Eh
 
     // Opens a file for the run time's files and traces the outcome.

@@ -59,8 +59,13 @@ std::uint64_t IdleWatch::key_poll_quiet_until(const Machine& machine) {
     if (!same_pass(now_, last_poll_)) {
         return 0;
     }
-    // The pass read the time of day: it may act when that changes.
-    return time_of_day_read_ ? machine.dos.next_time_of_day_change(machine.now_us) : quiet_for_ever;
+    // The pass read the time of day: it may act when that changes, or when
+    // its second does for a program that never looks at the hundredths.
+    if (!time_of_day_read_) {
+        return quiet_for_ever;
+    }
+    return machine.profile.hundredths_unused ? machine.dos.next_second_change(machine.now_us)
+                                             : machine.dos.next_time_of_day_change(machine.now_us);
 }
 
 void IdleWatch::key_poll_ended(const Machine& machine) {

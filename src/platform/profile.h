@@ -28,6 +28,10 @@ struct MachineProfile {
     // as DOS's does on a PC; otherwise with every hundredth (a virtual
     // clock's runs, which tests compare, keep that).
     bool time_of_day_in_timer_ticks = false;
+    // The program's waiting loops use only the hour, minute and second of
+    // the time of day they read (never DOS 2Ch's hundredths): such a loop
+    // sees a change only when the second changes, and is woken only then.
+    bool hundredths_unused = false;
     std::filesystem::path directory = "."; // the magazine's current directory
     // Bytes the disk still takes before it is full (no limit when unset):
     // the tests' way to a full disk without filling the host's.

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "frontends/headless/dumps.h"
 #include "frontends/headless/headless_host.h"
 #include "frontends/headless/script.h"
 #include "platform/console.h"
@@ -202,7 +203,8 @@ TEST_F(HeadlessClock, DumpsLeftWhenTheProgramEndsAreTakenOfItsLastScreen) {
 }
 
 TEST_F(HeadlessClock, AFailedDumpIsCountedAndTheRunGoesOn) {
-    HeadlessHost host(script_of("text " + (dir / "no" / "such" / "t.txt").string() + "\n"));
+    HeadlessHost host(script_of("text " + (dir / "no" / "such" / "t.txt").string() + "\n"),
+                      write_snap);
     m.host = &host;
     {
         MachineScope scope(m);

@@ -686,6 +686,80 @@ TEST(TimeOfDay, InTimerTicksStepsWithTheBiosTimer) {
     }
 }
 
+// The next change of the second, on the virtual clock (every hundredth) and
+// on a real clock's timer ticks: the second reads the same just before it
+// and otherwise at it, midnight included.
+TEST(TimeOfDay, SaysWhenTheSecondChangesNext) {
+    struct Case {
+        bool in_ticks;
+        std::uint32_t start_seconds;
+        std::uint64_t now_us;
+        std::uint64_t next_change_us;
+    };
+    const std::array cases{
+        Case{false, 0, 0, 1'000'000},
+        Case{false, 0, 999'999, 1'000'000},
+        Case{false, 0, 1'000'000, 2'000'000},
+        Case{true, 0, 0, 1'043'583}, // tick 19, the first to start after 1 s
+        Case{true, 0, 1'000'000, 1'043'583},
+        Case{true, 0, 1'043'583, 2'032'240},    // tick 37
+        Case{true, 86'399, 990'000, 1'000'000}, // midnight ends the day's last tick
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.in_ticks << ": " << c.start_seconds << " s + " << c.now_us << " us");
+        MachineProfile p;
+        p.start_time_from_host = false;
+        p.start_time_seconds = c.start_seconds;
+        p.time_of_day_in_timer_ticks = c.in_ticks;
+        Machine m(p);
+        m.now_us = c.now_us;
+        const TimeOfDay t = m.dos.time_of_day();
+        EXPECT_EQ(m.dos.next_second_change(c.now_us), c.next_change_us);
+        m.now_us = c.next_change_us - 1;
+        EXPECT_EQ(m.dos.time_of_day().second, t.second);
+        m.now_us = c.next_change_us;
+        EXPECT_NE(m.dos.time_of_day().second, t.second);
+    }
+}
+
+// A loop that waits for a key and reads the time of day each pass (a
+// clock) is quiet until the time next reads otherwise: the next tick, or
+// for a program that never looks at the hundredths, the next second.
+TEST(TimeOfDay, AClockLoopIsQuietUntilWhatItReadsChanges) {
+    class Recorder : public Host {
+      public:
+        void wait(Machine& m, WaitRequest request) override {
+            if (request.kind == WaitKind::poll && request.quiet_until_us > m.now_us &&
+                first_quiet == 0) {
+                first_quiet = request.quiet_until_us;
+            }
+            m.now_us += request.us;
+        }
+        std::uint64_t first_quiet = 0;
+    };
+    for (const bool unused : {false, true}) {
+        SCOPED_TRACE(unused ? "hundredths unused" : "hundredths used");
+        MachineProfile p;
+        p.start_time_from_host = false;
+        p.time_of_day_in_timer_ticks = true;
+        p.hundredths_unused = unused;
+        Machine m(p);
+        MachineScope scope(m);
+        Recorder host;
+        m.host = &host;
+        for (int pass = 0; pass < 10; ++pass) {
+            Registers r;
+            r.ax = 0x2C00;
+            m.intr(0x21, r);
+            m.key_poll();
+        }
+        ASSERT_NE(host.first_quiet, 0u);
+        EXPECT_EQ(host.first_quiet, unused ? 1'043'583u : 54'926u);
+        m.host = nullptr;
+    }
+}
+
 TEST(TimeOfDay, HostClockIsReadAtPowerOn) {
     const auto host_seconds = [] {
         const std::time_t t = std::time(nullptr);

@@ -246,6 +246,67 @@ test("the options pop-up, a reader page and a gallery piece with its credits bar
   }
 });
 
+// Pixels of a snap the page kept (its test hook) that differ from the PNG.
+async function differingSnap(page, name, file) {
+  const png = fs.readFileSync(file).toString("base64");
+  return page.evaluate(async (snapName, data) => {
+    const snap = Module.vorlaneSnaps[snapName];
+    if (!snap) {
+      return -2;
+    }
+    const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+    const picture = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+    if (picture.width !== snap.width || picture.height !== snap.height) {
+      return -1;
+    }
+    const scratch = new OffscreenCanvas(picture.width, picture.height);
+    const context = scratch.getContext("2d");
+    context.drawImage(picture, 0, 0);
+    const expected = context.getImageData(0, 0, picture.width, picture.height).data;
+    let differing = 0;
+    for (let i = 0; i < expected.length; i += 4) {
+      if (expected[i] !== snap.data[i] || expected[i + 1] !== snap.data[i + 1] ||
+          expected[i + 2] !== snap.data[i + 2]) {
+        differing++;
+      }
+    }
+    return differing;
+  }, name, png);
+}
+
+test("in machine time the canvas is the native run's, clock, pop-up and saver too", async () => {
+  // The main menu's clock, the options pop-up over it with the clock on,
+  // the sine-dot saver in mode 13h and the menu it gives back.
+  const script = [
+    "wait 4000", "snap setup.png", "key Esc", "wait 30000", "snap menu.png", "wait 1500",
+    "snap later.png", "key Alt+O", "wait 3000", "snap options.png", "key Esc", "wait 2000",
+    "key Alt+S", "wait 2500", "snap saver.png", "wait 700", "snap dots.png", "key Esc",
+    "wait 2000", "snap back.png", "",
+  ].join("\n");
+  const native = nativeRun("machine-time", script);
+  const { page, context, errors } = await openPage((p) => p.evaluateOnNewDocument((text) => {
+    window.Module = { vorlaneScript: text };
+  }, script));
+  try {
+    await page.waitForFunction(() => Module.vorlaneStatus !== undefined, { timeout: 60000 });
+    assert.strictEqual(await page.evaluate(() => Module.vorlaneStatus), 124,
+                       "the script ends the run as a headless run's does");
+    for (const name of ["setup.png", "menu.png", "later.png", "options.png", "saver.png",
+                        "dots.png", "back.png"]) {
+      assert.strictEqual(await differingSnap(page, name, path.join(native, name)), 0, name);
+    }
+    // The saver's two pictures are mode 13h's 320x200 doubled, and differ.
+    assert.strictEqual(await page.evaluate(() => Module.vorlaneSnaps["saver.png"].width), 640);
+    assert.notStrictEqual(await differingSnap(page, "dots.png", path.join(native, "saver.png")),
+                          0, "the dots moved");
+    assert.notStrictEqual(await differingSnap(page, "later.png", path.join(native, "menu.png")),
+                          0, "the clock moved on");
+    assert.deepStrictEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
 test("settings made in the page are kept across a reload, byte for byte", async () => {
   // The font (Right on the first line) and the saver's delay (Right on the fifth).
   const native = nativeRun("settings", ["wait 4000", "snap setup.png", "key Right", "wait 500",

@@ -8,7 +8,6 @@
 #include "platform/memory.h"
 #include "platform/module_player.h"
 #include "platform/output_file.h"
-#include "platform/render/png.h"
 #include "platform/render/renderer.h"
 
 namespace vorlane {
@@ -168,12 +167,10 @@ std::string machine_state_json(const Machine& machine) {
     return j;
 }
 
-std::string write_snap(const Machine& machine, const std::string& path) {
+RgbaImage snap_picture(const Machine& machine) {
     RgbaImage image;
     render_frame(machine.vga.snapshot(), image);
-    std::string problem;
-    write_png(path, image, &problem);
-    return problem;
+    return image;
 }
 
 std::string write_text_dump(const Machine& machine, const std::string& path) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/display_view.h"
+#include "platform/render/renderer.h"
 
 namespace vorlane {
 
@@ -41,6 +42,9 @@ std::string screen_copy(const PageCells& page, bool ansi, bool blink);
 // The display start, preset row scan and cursor are the registers as the
 // program wrote them.
 std::string machine_state_json(const Machine& machine);
+
+// The picture a snap takes: the frame as the screen shows it now.
+RgbaImage snap_picture(const Machine& machine);
 
 // The dump files, written through the output layer. Each returns "" when
 // written, else the problem ("'PATH': reason").

@@ -1,7 +1,8 @@
 #include "frontends/headless/headless_host.h"
 
 #include <algorithm>
-#include <iostream>
+#include <cstdio>
+#include <string>
 
 #include "frontends/headless/dumps.h"
 #include "platform/machine.h"
@@ -9,7 +10,8 @@
 
 namespace vorlane {
 
-HeadlessHost::HeadlessHost(std::optional<Script> script) : script_(std::move(script)) {}
+HeadlessHost::HeadlessHost(std::optional<Script> script, SnapTaker snap)
+    : script_(std::move(script)), snap_(std::move(snap)) {}
 
 bool HeadlessHost::script_over(const Machine& machine) const {
     return script_ && next_ == script_->commands.size() && machine.now_us >= script_->end_us;
@@ -89,7 +91,7 @@ void HeadlessHost::execute(Machine& machine, const ScriptCommand& command) {
         machine.deliver_pending_keys();
         return;
     case ScriptCommand::Kind::snap:
-        problem = write_snap(machine, command.path);
+        problem = snap_(machine, command.path);
         break;
     case ScriptCommand::Kind::text:
         problem = write_text_dump(machine, command.path);
@@ -103,23 +105,19 @@ void HeadlessHost::execute(Machine& machine, const ScriptCommand& command) {
     }
     if (!problem.empty()) {
         ++failed_dumps_;
-        std::cerr << "vorlane: script line " << command.line << ": cannot write " << problem
-                  << "\n";
+        const std::string report = "vorlane: script line " + std::to_string(command.line) +
+                                   ": cannot write " + problem + "\n";
+        std::fputs(report.c_str(), stderr);
     }
 }
 
-int run_headless(Machine& machine, ProgramEntry entry, std::optional<Script> script,
-                 int* failed_dumps) {
-    HeadlessHost host(std::move(script));
+int run_headless(Machine& machine, ProgramEntry entry, HeadlessHost& host) {
     machine.host = &host;
     const int status = run_program(machine, entry);
     if (machine.program.ended) {
         host.finish(machine);
     }
     machine.host = nullptr;
-    if (failed_dumps != nullptr) {
-        *failed_dumps = host.failed_dumps();
-    }
     return status;
 }
 

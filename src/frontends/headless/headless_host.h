@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "frontends/headless/script.h"
 #include "platform/host.h"
@@ -18,11 +20,16 @@ namespace vorlane {
 // The status of a run that the script (or the lack of any key) ended.
 inline constexpr int script_ended_status = 124;
 
+// Takes a script's `snap` of the machine's picture to `path`: "" when
+// taken, else the problem. A run writes a PNG file (write_snap); a page
+// draws the picture on its canvas.
+using SnapTaker = std::function<std::string(const Machine& machine, const std::string& path)>;
+
 class HeadlessHost : public Host {
   public:
     // Without a script the program runs until it ends, or until it waits
     // for a key that can never come.
-    explicit HeadlessHost(std::optional<Script> script);
+    HeadlessHost(std::optional<Script> script, SnapTaker snap);
 
     void wait(Machine& machine, WaitRequest request) override;
 
@@ -40,12 +47,16 @@ class HeadlessHost : public Host {
     void execute(Machine& machine, const ScriptCommand& command);
 
     std::optional<Script> script_;
+    SnapTaker snap_;
     std::size_t next_ = 0; // the first command not yet run
     int failed_dumps_ = 0;
 };
 
-// Runs `entry` on `machine` under the headless host; returns the exit
-// status, and the number of dumps that could not be written when asked.
+// Runs `entry` on `machine` under `host`; returns the exit status. The
+// dumps a magazine that ended before the script left still come.
+int run_headless(Machine& machine, ProgramEntry entry, HeadlessHost& host);
+// Runs `entry` with the script's snaps written as PNG files; returns the
+// exit status, and the number of dumps that could not be written when asked.
 int run_headless(Machine& machine, ProgramEntry entry, std::optional<Script> script,
                  int* failed_dumps = nullptr);
 

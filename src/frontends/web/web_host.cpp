@@ -28,7 +28,9 @@ EM_ASYNC_JS(void, page_wait, (double ms, int keys), {
         };
         Module.vorlaneWake = keys ? done : null;
         if (ms >= 4) {
-            timer = setTimeout(done, ms);
+            // The browser counts a timer's delay in whole milliseconds,
+            // dropping the fraction: rounded up, it never ends early.
+            timer = setTimeout(done, Math.ceil(ms));
         } else if (ms >= 0) {
             // One channel for every short yield, made on the first.
             if (!Module.vorlaneChannel) {

@@ -3,10 +3,12 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "frontends/sound/sound_output.h"
@@ -34,19 +36,43 @@ struct Page {
     RgbaImage image;                     // the picture on the canvas
     RgbaImage rendered;                  // a new rendering, kept when it differs
     std::uint64_t shown_blink = ~0ull;   // the blink phase the canvas shows
+    int changed_top = 0;                 // the rows of the picture that changed
+    int changed_bottom = 0;              // (one past the last)
     std::array<std::int16_t, longest_audio_frames> samples{};
     std::uint64_t writes_seen = 0;
 };
 
 Page* page = nullptr;
 
-// Renders the frame the follower shows; true when the picture changed.
+// Renders the frame the follower shows; true when the picture changed,
+// with the band of rows that did (the canvas redraws only those).
 bool take_picture(const VideoState& frame) {
     page->shown_blink = blink_phase(frame);
     render_frame(frame, page->rendered);
-    if (page->rendered.width == page->image.width && page->rendered.height == page->image.height &&
-        page->rendered.pixels == page->image.pixels) {
-        return false;
+    const RgbaImage& now = page->rendered;
+    const RgbaImage& before = page->image;
+    if (now.width != before.width || now.height != before.height) {
+        page->changed_top = 0;
+        page->changed_bottom = now.height;
+    } else {
+        const auto row_bytes = static_cast<std::ptrdiff_t>(now.width) * 4;
+        const auto same_row = [&](int y) {
+            const auto from = now.pixels.begin() + y * row_bytes;
+            return std::equal(from, from + row_bytes, before.pixels.begin() + y * row_bytes);
+        };
+        int top = 0;
+        while (top < now.height && same_row(top)) {
+            ++top;
+        }
+        if (top == now.height) {
+            return false;
+        }
+        int bottom = now.height;
+        while (bottom > top && same_row(bottom - 1)) {
+            --bottom;
+        }
+        page->changed_top = top;
+        page->changed_bottom = bottom;
     }
     std::swap(page->rendered, page->image);
     return true;
@@ -95,6 +121,13 @@ EMSCRIPTEN_KEEPALIVE int vorlane_picture_width() {
 EMSCRIPTEN_KEEPALIVE int vorlane_picture_height() {
     return page->image.height;
 }
+// The rows of the picture that changed with the last vorlane_frame().
+EMSCRIPTEN_KEEPALIVE int vorlane_picture_changed_top() {
+    return page->changed_top;
+}
+EMSCRIPTEN_KEEPALIVE int vorlane_picture_changed_bottom() {
+    return page->changed_bottom;
+}
 
 // Milliseconds the page may wait before its next look: 0 for the next
 // animation frame; less than 0 for none until the machine steps (the page
@@ -104,9 +137,15 @@ EMSCRIPTEN_KEEPALIVE double vorlane_idle_ms() {
         return -1;
     }
     const auto now = std::chrono::steady_clock::now();
-    const auto until = page->follower.idle_until(now, page->follower.us_until_blink(true));
+    const std::optional<std::uint64_t> blink = page->follower.us_until_blink(true);
+    const auto until = page->follower.idle_until(now, blink);
     if (until <= now) {
         return 0;
+    }
+    // Nothing blinks: the picture changes only once the machine steps, and
+    // the machine tells the page when it does.
+    if (!blink) {
+        return -1;
     }
     return std::chrono::duration<double, std::milli>(until - now).count();
 }

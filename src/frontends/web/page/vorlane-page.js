@@ -29,6 +29,7 @@
   let nextStart = 0;
   let quietChunks = 0;
   let heard = false;
+  let audioWorks = false; // the browser let the page's audio run
   const levels = [];
   // For the page's tests: the sound's level, and whether audio is processed.
   Module.vorlaneSound = () => ({
@@ -91,8 +92,10 @@
     audio.suspend();
   }
 
+  // The audio runs only once the browser has let it (a gesture of the
+  // reader's), and only while the card may sound.
   function lookAtSound() {
-    if (audio && heard && !audioTimer && Module._vorlane_audio_busy()) {
+    if (audio && audioWorks && !audioTimer && Module._vorlane_audio_busy()) {
       startAudio();
     }
   }
@@ -104,6 +107,7 @@
     }
     heard = true;
     audio.resume().then(() => {
+      audioWorks = true;
       if (statusLine.textContent === soundHint) {
         say(storageKept ? "" : storageNotice);
       }
@@ -130,22 +134,50 @@
     canvas.classList.toggle("smooth", aspect);
   }
 
+  // The machine's picture on the canvas: the rows that changed, or all of
+  // it when its size did.
+  let pictures = []; // the two pictures the module keeps, as ImageData
   function draw() {
-    const width = Module._vorlane_picture_width();
-    const height = Module._vorlane_picture_height();
+    paint(Module._vorlane_picture(), Module._vorlane_picture_width(),
+          Module._vorlane_picture_height(), Module._vorlane_picture_changed_top(),
+          Module._vorlane_picture_changed_bottom(), true);
+  }
+
+  // Rows top to bottom of the picture of `width` x `height` at `at` in the
+  // module's memory; `kept` when the module keeps it there (its ImageData
+  // is then made once).
+  function paint(at, width, height, top, bottom, kept) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
+      top = 0;
+      bottom = height;
       layout();
     }
-    const at = Module._vorlane_picture();
-    const pixels = new Uint8ClampedArray(HEAPU8.buffer, at, width * height * 4);
-    context.putImageData(new ImageData(pixels, width, height), 0, 0);
+    let picture = kept && pictures.find((p) => p.at === at && p.data.buffer === HEAPU8.buffer &&
+                                        p.image.width === width && p.image.height === height);
+    if (!picture) {
+      const data = new Uint8ClampedArray(HEAPU8.buffer, at, width * height * 4);
+      picture = { at, data, image: new ImageData(data, width, height) };
+      if (kept) {
+        pictures = [picture].concat(pictures.slice(0, 1));
+      }
+    }
+    context.putImageData(picture.image, 0, 0, 0, top, width, bottom - top);
   }
+
+  // The test hook's snaps (a script given as Module.vorlaneScript): each
+  // drawn on the canvas and read back from it, kept by name.
+  Module.vorlaneSnaps = {};
+  Module.vorlaneSnap = (name, at, width, height) => {
+    paint(at, width, height, 0, height, false);
+    Module.vorlaneSnaps[name] = context.getImageData(0, 0, width, height);
+  };
 
   // The next animation frame, or a timer's a little later where the browser
   // gives the page no animation frames (a tab out of sight).
   let fallbackTimer = 0;
+  let lookQueued = false;
   Module.vorlaneDrawn = 0; // pictures drawn, for the page's tests
 
   function askFrame() {
@@ -162,6 +194,12 @@
     }
     frameAsked = false;
     clearTimeout(fallbackTimer);
+    look();
+  }
+
+  // A look at the machine: the picture drawn when it changed, then the
+  // next look asked for.
+  function look() {
     if (!running) {
       return;
     }
@@ -175,13 +213,27 @@
     // blinking changes it, or until the machine says it moved on.
     const idle = Module._vorlane_idle_ms();
     clearTimeout(idleTimer);
+    idleTimer = 0;
     if (idle === 0) {
       askFrame();
     } else if (idle > 0) {
       idleTimer = setTimeout(askFrame, idle);
     }
   }
-  Module.vorlaneStepped = askFrame;
+  // The machine moved on after a rest (a key taken, the clock's second): one
+  // look once it waits again, in the same task; an animation frame only
+  // when it keeps moving, so that a clock's step costs no frame of its own.
+  Module.vorlaneStepped = () => {
+    if (!lookQueued && !frameAsked) {
+      lookQueued = true;
+      queueMicrotask(() => {
+        lookQueued = false;
+        if (!frameAsked) {
+          look();
+        }
+      });
+    }
+  };
 
   // ---- keys ----------------------------------------------------------------
   // A key for the machine: true when the page is to take it from the browser.
@@ -267,9 +319,10 @@
     savedChanges = changes;
     FS.syncfs(false, () => {
       saving = false;
+      // Files written while this save ran go in the next.
+      saveFiles();
     });
   }
-  setInterval(saveFiles, 500);
   window.addEventListener("pagehide", () => {
     if (running) {
       Module._vorlane_stop();
@@ -342,7 +395,8 @@
     });
   });
 
-  Module.vorlaneEnded = () => {
+  Module.vorlaneEnded = (status, problem) => {
+    Module.vorlaneStatus = status;
     // The last screen stays.
     if (Module._vorlane_frame()) {
       draw();
@@ -355,7 +409,7 @@
     if (storageKept) {
       FS.syncfs(false, () => {});
     }
-    say("the magazine has ended: press a key or click to start it again");
+    say(problem || "the magazine has ended: press a key or click to start it again");
   };
   Module.print = (text) => console.log(text);
   Module.printErr = (text) => console.warn(text);
