@@ -33,14 +33,16 @@ add_link_options(-fexceptions)
 # EM_ASM's JavaScript names its arguments $0, $1, ...
 add_compile_options(-Wno-dollar-in-identifier-extension)
 
-# The OPL2 emulation from adplug's source, under the names the platform
-# includes it by.
+# The OPL2 emulations from adplug's source (Woody's OPL and the Nuked core),
+# under the names the platform includes them by.
 set(adplug_include ${CMAKE_BINARY_DIR}/adplug-include)
 file(MAKE_DIRECTORY ${adplug_include}/adplug)
-foreach(header opl.h wemuopl.h woodyopl.h)
+foreach(header opl.h wemuopl.h woodyopl.h nemuopl.h nukedopl.h)
   configure_file(${VORLANE_ADPLUG_SOURCE}/src/${header} ${adplug_include}/adplug/${header} COPYONLY)
 endforeach()
-add_library(vorlane_opl STATIC ${VORLANE_ADPLUG_SOURCE}/src/woodyopl.cpp)
+enable_language(C) # the Nuked core is C
+add_library(vorlane_opl STATIC ${VORLANE_ADPLUG_SOURCE}/src/woodyopl.cpp
+            ${VORLANE_ADPLUG_SOURCE}/src/nemuopl.cpp ${VORLANE_ADPLUG_SOURCE}/src/nukedopl.c)
 target_include_directories(vorlane_opl SYSTEM PUBLIC ${adplug_include} ${adplug_include}/adplug)
 target_compile_options(vorlane_opl PRIVATE -w)
 

@@ -102,7 +102,7 @@ bool WavFile::close() {
 }
 
 HeadlessSound::HeadlessSound(Machine& machine, int sample_rate)
-    : machine_(machine), chip_(std::make_unique<Opl2>(sample_rate)) {}
+    : machine_(machine), chip_(std::make_unique<Opl2>(sample_rate, machine.profile.opl_core)) {}
 
 HeadlessSound::~HeadlessSound() {
     detach();

@@ -67,6 +67,7 @@ struct RawOptions {
     std::string windows;
     std::string heap; // numbers are read here, always in decimal
     std::string scale;
+    std::string opl;
     bool no_sound = false;
     bool no_vga = false;
 };
@@ -95,6 +96,11 @@ void declare_options(CLI::App& app, LaunchOptions& options, RawOptions& raw) {
                    "headless)")
         ->type_name("FILE");
     app.add_flag("--no-sound", raw.no_sound, "a machine without a sound card");
+    app.add_option("--opl", raw.opl,
+                   "the FM chip's emulation: fast (the default) or exact (the cycle-exact core, "
+                   "about three times the processor time while music plays)")
+        ->type_name("fast|exact")
+        ->check(CLI::IsMember({"fast", "exact"}).description(""));
     app.add_flag("--no-vga", raw.no_vga, "a machine without a VGA adapter");
     app.add_option("--windows", raw.windows,
                    "Windows running, as its version call gives it: 3.10, 4.0")
@@ -156,6 +162,9 @@ LaunchRequest resolve_options(LaunchOptions options, const RawOptions& raw, cons
         options.display = Display::headless;
     }
     options.sound = !raw.no_sound;
+    if (!raw.opl.empty()) {
+        options.opl = *opl_core_named(raw.opl);
+    }
     options.vga = !raw.no_vga;
     LaunchRequest request;
     request.options = std::move(options);
@@ -196,6 +205,7 @@ MachineProfile machine_profile(const LaunchOptions& options, Display display) {
     profile.vga = options.vga;
     profile.windows = options.windows;
     profile.sound_card = options.sound;
+    profile.opl_core = options.opl;
     profile.heap_bytes = options.heap_bytes;
     // A real clock's time of day steps as a PC's did; a headless run keeps
     // its hundredths, which its scripts and tests count on.

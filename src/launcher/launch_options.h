@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/opl_core.h"
 #include "platform/profile.h"
 
 namespace vorlane {
@@ -24,6 +25,7 @@ struct LaunchOptions {
     std::optional<std::string> trace;
     std::optional<std::string> wav; // the sound card's output as a WAV file (headless)
     bool sound = true;
+    OplCore opl = OplCore::fast; // --opl
     bool vga = true;
     std::optional<WindowsVersion> windows;
     std::uint32_t heap_bytes = 400000;

@@ -1,5 +1,6 @@
 #include "platform/opl2.h"
 
+#include <adplug/nemuopl.h>
 #include <adplug/wemuopl.h>
 
 #include <algorithm>
@@ -34,11 +35,24 @@ bool is_waveform_register(std::uint8_t reg) {
     return reg >= first_waveform_register && reg <= last_waveform_register;
 }
 
+// Frames of one channel in the emulation's output: the Nuked core always
+// makes two (left and right, the same for an OPL2's writes).
+std::size_t channels_of(OplCore core) {
+    return core == OplCore::exact ? 2 : 1;
+}
+
+std::unique_ptr<Copl> make_chip(OplCore core) {
+    if (core == OplCore::exact) {
+        return std::make_unique<CNemuopl>(Opl2::chip_rate);
+    }
+    return std::make_unique<CWemuopl>(Opl2::chip_rate, true, false);
+}
+
 } // namespace
 
-Opl2::Opl2(int sample_rate)
-    : sample_rate_(std::clamp(sample_rate, 8000, 192000)),
-      chip_(std::make_unique<CWemuopl>(sample_rate_, true, false)) {
+Opl2::Opl2(int sample_rate, OplCore core)
+    : sample_rate_(std::clamp(sample_rate, 8000, 192000)), core_(core), chip_(make_chip(core)),
+      resampler_(chip_rate, sample_rate_) {
     chip_->init();
 }
 
@@ -52,6 +66,7 @@ void Opl2::write(std::uint8_t reg, std::uint8_t value) {
 void Opl2::reset() {
     std::lock_guard guard(mutex_);
     chip_->init();
+    resampler_.clear();
     registers_.fill(0);
     silent_frames_ = 0;
     ++writes_;
@@ -137,9 +152,22 @@ bool Opl2::silent_locked() const {
 void Opl2::render_piece(std::int16_t* samples, std::size_t frames) {
     if (silent_locked()) {
         std::fill_n(samples, frames, std::int16_t{0});
+        // What the resampler still holds died away with the rest.
+        if (!resting_) {
+            resampler_.clear();
+            resting_ = true;
+        }
         return;
     }
-    chip_->update(samples, static_cast<int>(frames));
+    resting_ = false;
+    const std::size_t needed = resampler_.input_needed(frames);
+    const std::size_t channels = channels_of(core_);
+    chip_samples_.resize(needed * channels);
+    if (needed > 0) {
+        chip_->update(chip_samples_.data(), static_cast<int>(needed));
+    }
+    resampler_.push(chip_samples_.data(), needed, channels);
+    resampler_.pull(samples, frames);
     for (std::size_t i = 0; i < frames; ++i) {
         silent_frames_ = std::abs(samples[i]) <= silent_level ? silent_frames_ + 1 : 0;
     }

@@ -1,11 +1,13 @@
 // The AdLib card's FM chip, a Yamaha YM3812 (OPL2), as sound: register
 // writes in, 16-bit mono samples out, and the 50 Hz tick a music player
-// keeps time with. The emulation is the one AdPlug ships from DOSBox's
-// lineage (CWemuopl, "Woody's OPL"), kept in its OPL2 mode: close to the
-// chip at well under 1% of one core while it sounds (the Nuked core, more
-// exact still, took 2-3% on its own, more than a waiting magazine may
-// spend with its music on); while the chip is silent with no key down, no
-// emulation runs at all.
+// keeps time with. The chip's samples are made at its own rate (49716 Hz)
+// and brought to the device's by a band-limited resampler, so that nothing
+// above the device's Nyquist frequency folds back into the sound. Two
+// emulations from AdPlug, both kept in OPL2 mode: by default the one from
+// DOSBox's lineage (CWemuopl, "Woody's OPL"), close to the chip at well
+// under 1% of one core while it sounds; or the cycle-exact Nuked core
+// (OplCore::exact), two to three times its cost. While the chip is silent
+// with no key down, no emulation runs at all.
 //
 // Threads: a front end's audio side calls generate(); the machine thread
 // writes registers through the AdLib ports; a music player writes from its
@@ -24,6 +26,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/opl_core.h"
+#include "platform/resampler.h"
 
 class Copl;
 
@@ -32,6 +39,8 @@ namespace vorlane {
 class Opl2 {
   public:
     static constexpr int tick_hz = 50; // the music player's timer rate
+    // The chip's own sample rate: its 14.31818 MHz clock / 4 / 72.
+    static constexpr int chip_rate = 49716;
 
     // The chip while its audio lock is held: what a tick or a music
     // operation may do with it.
@@ -60,12 +69,13 @@ class Opl2 {
     };
 
     // `sample_rate`: frames a second of the samples generate() makes (8000-192000).
-    explicit Opl2(int sample_rate);
+    explicit Opl2(int sample_rate, OplCore core = OplCore::fast);
     ~Opl2();
     Opl2(const Opl2&) = delete;
     Opl2& operator=(const Opl2&) = delete;
 
     int sample_rate() const { return sample_rate_; }
+    OplCore core() const { return core_; }
 
     // One write to a chip register (00h-FFh), as a program makes it through
     // the address port 388h and the data port 389h. Takes the audio lock.
@@ -106,8 +116,12 @@ class Opl2 {
     std::size_t frames_per_tick();
 
     int sample_rate_;
+    OplCore core_;
     std::mutex mutex_;                          // the audio lock
     std::unique_ptr<Copl> chip_;                // guarded by mutex_
+    Resampler resampler_;                       // chip rate to sample_rate_; guarded by mutex_
+    std::vector<std::int16_t> chip_samples_;    // one piece at the chip's rate; guarded by mutex_
+    bool resting_ = false;                      // silent, the resampler cleared; guarded by mutex_
     std::array<std::uint8_t, 256> registers_{}; // as written; guarded by mutex_
     Tick tick_;                                 // guarded by mutex_
     std::size_t frames_to_tick_ = 0;       // frames left before the next tick; guarded by mutex_

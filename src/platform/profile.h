@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/opl_core.h"
 #include "platform/ports.h"
 
 namespace vorlane {
@@ -20,6 +21,7 @@ struct MachineProfile {
     std::optional<WindowsVersion> windows; // enhanced-mode Windows running, and its version
     bool windows_standard_mode = false;    // Windows 3.0 in real or standard mode (int 2Fh 4680h)
     bool sound_card = true;                // Sound Blaster DSP and AdLib chip present
+    OplCore opl_core = OplCore::fast;      // the emulation the AdLib chip sounds through
     std::uint16_t sound_blaster_base = ports::sound_blaster_base;
     std::uint32_t heap_bytes = 400000;    // conventional memory left to the program
     std::uint32_t start_time_seconds = 0; // time of day at power-on, seconds after midnight

@@ -259,6 +259,29 @@ TEST(IssuePlay, ASongIntoAWavFileForAPassOrForAGivenTime) {
               -40.0);
 }
 
+// The cycle-exact core plays the same song into the same length of sound,
+// at the same level, in samples of its own.
+TEST(IssuePlay, TheExactCoreOnRequest) {
+    ScratchDir dir;
+    std::string said;
+    ASSERT_EQ(run_issue_tool("play song:3 --seconds 5 --wav " + (dir / "fast.wav").string(), &said),
+              0)
+        << said;
+    ASSERT_EQ(
+        run_issue_tool("play song:3 --seconds 5 --opl exact --wav " + (dir / "exact.wav").string(),
+                       &said),
+        0)
+        << said;
+    const testing::Wav fast = testing::read_wav((dir / "fast.wav").string());
+    const testing::Wav exact = testing::read_wav((dir / "exact.wav").string());
+    ASSERT_EQ(exact.samples.size(), fast.samples.size());
+    EXPECT_NE(exact.samples, fast.samples);
+    EXPECT_NEAR(testing::dbfs(testing::rms(exact.samples)),
+                testing::dbfs(testing::rms(fast.samples)), 1.5);
+    EXPECT_NE(run_issue_tool("play song:3 --opl nuked --wav " + (dir / "no.wav").string(), &said),
+              0);
+}
+
 // A module whose one pass would last for hours (a speed of 0 makes every
 // line 256 ticks long) is cut at the longest pass, with one line that says
 // so, instead of writing gigabytes; --seconds still plays what is asked.

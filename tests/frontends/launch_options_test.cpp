@@ -69,6 +69,10 @@ TEST(LaunchOptions, MachineProfileFollowsTheOptions) {
     EXPECT_FALSE(window.windows.has_value());
     EXPECT_EQ(window.heap_bytes, 400000u);
     EXPECT_TRUE(window.start_time_from_host);
+    EXPECT_EQ(window.opl_core, OplCore::fast);
+    EXPECT_EQ(machine_profile(parse_good({"--opl", "exact"}), Display::sdl).opl_core,
+              OplCore::exact);
+    EXPECT_EQ(machine_profile(parse_good({"--opl", "fast"}), Display::sdl).opl_core, OplCore::fast);
     // Headless runs are the same every time: midnight unless told.
     const MachineProfile headless = machine_profile(plain, Display::headless);
     EXPECT_FALSE(headless.start_time_from_host);
@@ -171,6 +175,8 @@ TEST(LaunchOptions, BadOptionsAreRefusedWithStatus2) {
         {"--heap", "655361"},
         {"--heap", "lots"},
         {"--scale", "0"},
+        {"--opl", "nuked"},
+        {"--opl"},
     };
     for (const auto& arguments : cases) {
         SCOPED_TRACE(arguments.front() + (arguments.size() > 1 ? " " + arguments[1] : ""));

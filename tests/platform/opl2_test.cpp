@@ -60,9 +60,16 @@ int rising_crossings(const std::vector<std::int16_t>& samples) {
     return crossings;
 }
 
+// The share of samples clearly below zero: more than a twentieth of the
+// loudest sample down (the resampler's band limit rounds a half-sine's
+// corners with a ripple that dips a little below zero between its humps).
 double negative_share(const std::vector<std::int16_t>& samples) {
-    const auto negative =
-        std::count_if(samples.begin(), samples.end(), [](std::int16_t s) { return s < 0; });
+    int loudest = 0;
+    for (const std::int16_t s : samples) {
+        loudest = std::max(loudest, std::abs(static_cast<int>(s)));
+    }
+    const auto negative = std::count_if(samples.begin(), samples.end(),
+                                        [&](std::int16_t s) { return s < -loudest / 20; });
     return static_cast<double>(negative) / static_cast<double>(samples.size());
 }
 
@@ -180,11 +187,12 @@ TEST(Opl2Sound, SilentAtPowerOnAndAfterReset) {
     EXPECT_TRUE(quiet(generate(chip, 4800)));
 }
 
-class Opl2Pitch : public testing::TestWithParam<int> {};
+class Opl2Pitch : public testing::TestWithParam<std::tuple<int, OplCore>> {};
 
+// Either emulation, at any device rate.
 TEST_P(Opl2Pitch, ANoteSoundsAtItsPitch) {
-    const int rate = GetParam();
-    Opl2 chip(rate);
+    const auto [rate, core] = GetParam();
+    Opl2 chip(rate, core);
     set_up_tone(chip);
     key_on_440(chip);
     generate(chip, static_cast<std::size_t>(rate / 10));
@@ -194,9 +202,13 @@ TEST_P(Opl2Pitch, ANoteSoundsAtItsPitch) {
     EXPECT_GT(loudest, 2000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, Opl2Pitch, testing::Values(48000, 44100, 22050),
-                         [](const ::testing::TestParamInfo<int>& test_case) {
-                             return std::to_string(test_case.param) + "Hz";
+INSTANTIATE_TEST_SUITE_P(Rates, Opl2Pitch,
+                         testing::Combine(testing::Values(48000, 44100, 22050),
+                                          testing::Values(OplCore::fast, OplCore::exact)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, OplCore>>& test_case) {
+                             return std::to_string(std::get<0>(test_case.param)) + "Hz" +
+                                    (std::get<1>(test_case.param) == OplCore::exact ? "Exact"
+                                                                                    : "Fast");
                          });
 
 TEST(Opl2Sound, ReleasedNoteFallsSilentAndTheNextOneSoundsAtOnce) {

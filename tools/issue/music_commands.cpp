@@ -160,6 +160,12 @@ MusicCommands::MusicCommands(CLI::App& app) {
         ->add_option("--registers", registers_,
                      "write the chip's register writes to F (\"RR <- VV\", \"r50.00\" a tick)")
         ->type_name("F");
+    play_
+        ->add_option("--opl", opl_,
+                     "the FM chip's emulation: fast (the default) or exact (the cycle-exact "
+                     "core, about three times the processor time)")
+        ->type_name("fast|exact")
+        ->check(CLI::IsMember({"fast", "exact"}).description(""));
     play_->add_option("--seconds", seconds_, "play N seconds (looping) instead of one pass")
         ->type_name("N")
         ->check(decimal_number)
@@ -212,6 +218,7 @@ int MusicCommands::play(const ToolFiles& files) const {
     request.name = module->name;
     request.wav = wav_;
     request.registers = registers_;
+    request.core = opl_core_named(opl_).value_or(OplCore::fast);
     if (seconds_) {
         const auto ticks = std::llround(*seconds_ * Opl2::tick_hz);
         request.length = {static_cast<std::uint64_t>(std::max(1LL, ticks)), false};

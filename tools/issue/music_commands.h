@@ -43,6 +43,7 @@ class MusicCommands {
     std::optional<std::string> wav_;
     std::optional<std::string> registers_;
     std::optional<double> seconds_;
+    std::string opl_ = "fast";
     std::string song_;
     std::string output_;
 };

@@ -243,7 +243,7 @@ class AudioDevice {
 PlayEnd play_on_device(const PlayRequest& request) {
     // The device closes first, so that no callback runs into the playback
     // or the chip after they are gone.
-    Opl2 chip(device_rate);
+    Opl2 chip(device_rate, request.core);
     Playback playback(request.module, request.length, &chip, nullptr);
     chip.set_tick([&playback](const Opl2::Held& held) { playback.tick(held_chip_write(held)); });
     AudioDevice device;
@@ -281,7 +281,7 @@ PlayEnd play_to_files(const PlayRequest& request) {
     std::unique_ptr<Opl2> chip;
     WavFile wav;
     if (request.wav) {
-        chip = std::make_unique<Opl2>(wav_sample_rate);
+        chip = std::make_unique<Opl2>(wav_sample_rate, request.core);
         if (!wav.open(*request.wav, wav_sample_rate)) {
             std::fprintf(stderr, "vorlane-issue: cannot write %s\n", wav.problem().c_str());
             return PlayEnd::failed;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/module_player.h"
+#include "platform/opl_core.h"
 #include "platform/output_file.h"
 
 namespace vorlane {
@@ -92,6 +93,7 @@ struct PlayRequest {
     PlayLength length;
     std::optional<std::string> wav;       // a WAV file instead of the sound device
     std::optional<std::string> registers; // the register log
+    OplCore core = OplCore::fast;         // the chip's emulation
 };
 
 // Plays into the files asked for, as fast as the chip can be computed; the

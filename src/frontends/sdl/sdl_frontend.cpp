@@ -324,7 +324,7 @@ int run_in_window(Machine& machine, ProgramEntry entry, const WindowOptions& opt
     };
     AudioDevice audio;
     const bool sound_wanted = options.sound && machine.profile.sound_card;
-    const bool sound = sound_wanted && audio.open();
+    const bool sound = sound_wanted && audio.open(machine.profile.opl_core);
     if (sound) {
         connect_sound_card(machine, host, audio, push_event(machine_stepped_event));
         follower.set_sound_keeper([&] { audio.keep_up(machine.music.playing); });

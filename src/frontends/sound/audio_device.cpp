@@ -30,7 +30,7 @@ AudioDevice::~AudioDevice() {
     }
 }
 
-bool AudioDevice::open() {
+bool AudioDevice::open(OplCore core) {
     std::optional<QuietStderr> quiet;
     if (SDL_getenv("SDL_AUDIODRIVER") == nullptr) {
         quiet.emplace();
@@ -44,7 +44,7 @@ bool AudioDevice::open() {
         return false;
     }
     // The callback runs only once the device is unpaused, after this.
-    chip_ = std::make_unique<Opl2>(have.freq);
+    chip_ = std::make_unique<Opl2>(have.freq, core);
     output_ = std::make_unique<SoundOutput>(*chip_);
     return true;
 }

@@ -31,8 +31,9 @@ class AudioDevice {
     ~AudioDevice();
 
     // Quietly, unless the user chose the driver (SDL_AUDIODRIVER) and so
-    // may want to hear what it says. False when there is no device.
-    bool open();
+    // may want to hear what it says, with the chip sounding through `core`.
+    // False when there is no device.
+    bool open(OplCore core = OplCore::fast);
     void start() { SDL_PauseAudioDevice(device_, 0); }
     Opl2& chip() { return *chip_; }
     SoundOutput& output() { return *output_; }

@@ -344,7 +344,7 @@ int run_in_terminal(Machine& machine, ProgramEntry entry, const TerminalOptions&
     if (sound_wanted && over_ssh()) {
         std::fprintf(stderr, "vorlane: over ssh; running without a sound card\n");
     } else if (sound_wanted) {
-        sound = audio.open();
+        sound = audio.open(machine.profile.opl_core);
         if (!sound) {
             std::fprintf(stderr, "vorlane: no sound device (%s); running without a sound card\n",
                          SDL_GetError());

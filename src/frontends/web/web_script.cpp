@@ -36,9 +36,11 @@ std::string draw_snap(const Machine& machine, const std::string& name) {
 
 } // namespace
 
+// clang-format off
 bool page_has_script() {
-    return EM_ASM_INT({ return typeof Module.vorlaneScript == = "string" ? 1 : 0; }) != 0;
+    return EM_ASM_INT({ return typeof Module.vorlaneScript === "string" ? 1 : 0; }) != 0;
 }
+// clang-format on
 
 std::string page_script_text() {
     char* copy = script_text_copy();
