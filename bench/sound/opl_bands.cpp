@@ -165,43 +165,63 @@ double share_above_8k(const std::vector<double>& power) {
     return high / all;
 }
 
+void print_header() {
+    std::printf("  %-16s", "");
+    for (int b = 0; b < bands; ++b) {
+        std::printf(" %5.0f-%-5.0f", b == 0 ? 0.0 : band_edges[b - 1], band_edges[b]);
+    }
+    std::printf("   >8k  cpu ms/s\n");
+}
+
 void compare(const std::string& name, std::span<const std::uint8_t> song, int seconds) {
-    const Sound reference = direct<CNemuopl>(song, seconds);
-    const std::vector<double> ref = band_power(reference.samples);
     const struct {
         const char* label;
         Sound sound;
     } paths[] = {
         {"before", direct<CWemuopl>(song, seconds)},
-        {"nuked", reference},
+        {"nuked", direct<CNemuopl>(song, seconds)},
         {"fast", through_opl2(song, seconds, OplCore::fast)},
         {"exact", through_opl2(song, seconds, OplCore::exact)},
     };
-    std::printf("%s (%d s)\n  %-7s", name.c_str(), seconds, "");
-    double low = 0;
-    for (int b = 0; b < bands; ++b) {
-        std::printf(" %6.0f-%-5.0f", b == 0 ? 0.0 : band_edges[b - 1], band_edges[b]);
-        low = band_edges[b];
-    }
-    (void)low;
-    std::printf("  >8k   cpu ms/s\n");
+    std::vector<std::vector<double>> power;
     for (const auto& path : paths) {
-        const std::vector<double> power = band_power(path.sound.samples);
-        std::printf("  %-7s", path.label);
-        for (int b = 0; b < bands; ++b) {
-            const auto i = static_cast<std::size_t>(b);
-            std::printf(" %+11.2f", 10 * std::log10(power[i] / ref[i]));
-        }
-        std::printf("  %4.1f%%  %6.2f\n", 100 * share_above_8k(power),
-                    1000 * path.sound.cpu_per_second);
+        power.push_back(band_power(path.sound.samples));
     }
+    std::printf("%s (%d s)\n", name.c_str(), seconds);
+    print_header();
+    // Against the Nuked core as it was used before (at the device's rate,
+    // through its own linear interpolation), then against the same core at
+    // its own rate through the band-limited resampler.
+    for (const std::size_t reference : {std::size_t{1}, std::size_t{3}}) {
+        for (std::size_t p = 0; p < std::size(paths); ++p) {
+            if (p == reference) {
+                continue;
+            }
+            const std::string label = std::string(paths[p].label) + " - " + paths[reference].label;
+            std::printf("  %-16s", label.c_str());
+            for (int b = 0; b < bands; ++b) {
+                const auto i = static_cast<std::size_t>(b);
+                std::printf(" %+11.2f", 10 * std::log10(power[p][i] / power[reference][i]));
+            }
+            std::printf("  %4.1f%%  %6.2f\n", 100 * share_above_8k(power[p]),
+                        1000 * paths[p].sound.cpu_per_second);
+        }
+    }
+    std::printf("  %-16s", "nuked, exact");
+    for (int b = 0; b < bands; ++b) {
+        std::printf(" %11s", "");
+    }
+    std::printf("  %4.1f%%, %4.1f%%  %.2f, %.2f\n", 100 * share_above_8k(power[1]),
+                100 * share_above_8k(power[3]), 1000 * paths[1].sound.cpu_per_second,
+                1000 * paths[3].sound.cpu_per_second);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 30;
-    std::printf("band power in dB against the Nuked core at %d Hz, octave bands in Hz\n", rate);
+    std::printf("band power in dB, one sound against another, at %d Hz; octave bands in Hz\n",
+                rate);
     for (std::size_t i = 0; i < SongBank.size(); ++i) {
         compare("song " + std::to_string(i + 1), SongBank[i], seconds);
     }

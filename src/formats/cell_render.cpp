@@ -43,7 +43,7 @@ IndexedImage render_cells_indexed(const CellImage& image, std::span<const std::u
     out.width = picture_width;
     out.height = static_cast<int>(image.rows.size()) * row_pixels;
     out.palette = view.text_colours;
-    out.pixels.resize(out.row_bytes() * static_cast<std::size_t>(out.height));
+    out.pixels.resize(out.row_stride() * static_cast<std::size_t>(out.height));
     std::uint8_t* pixel = out.pixels.data();
     // A cell's eight dots of a line are four bytes of two pixels; each byte
     // is one of four pairs of its two colours, picked by two glyph bits.
@@ -62,6 +62,7 @@ IndexedImage render_cells_indexed(const CellImage& image, std::span<const std::u
             }
         }
         for (std::size_t line = 0; line < glyph_bytes; ++line) {
+            *pixel++ = 0; // the row's filter byte
             for (std::size_t cell = 0; cell < pairs.size(); ++cell) {
                 const std::uint8_t bits = glyphs[row[cell * 2] * glyph_bytes + line];
                 const auto& pair = pairs[cell];

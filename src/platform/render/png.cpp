@@ -1,8 +1,11 @@
 #include "platform/render/png.h"
 
+#include <libdeflate.h>
 #include <png.h>
 
+#include <algorithm>
 #include <array>
+#include <memory>
 
 #include "platform/output_file.h"
 
@@ -42,77 +45,86 @@ std::vector<std::uint8_t> png_bytes(const RgbaImage& image) {
 
 namespace {
 
-// The PNG's bytes gathered in memory.
-struct PngSink {
-    std::vector<std::uint8_t> bytes;
-};
-
-void sink_write(png_structp png, png_bytep data, png_size_t length) {
-    auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
-    try {
-        sink->bytes.insert(sink->bytes.end(), data, data + length);
-    } catch (...) {
-        png_error(png, "out of memory");
+void put_u32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
     }
 }
-void sink_flush(png_structp) {}
 
-// Failures end the encoding quietly (the caller names the file that failed).
-[[noreturn]] void encoding_failed(png_structp png, png_const_charp) {
-    png_longjmp(png, 1);
+// A chunk: length, type, data, and the CRC of type and data.
+void put_chunk(std::vector<std::uint8_t>& out, const char (&type)[5], const std::uint8_t* data,
+               std::size_t length) {
+    put_u32(out, static_cast<std::uint32_t>(length));
+    const std::size_t at = out.size();
+    out.insert(out.end(), type, type + 4);
+    if (length > 0) {
+        out.insert(out.end(), data, data + length);
+    }
+    put_u32(out, static_cast<std::uint32_t>(libdeflate_crc32(0, out.data() + at, length + 4)));
 }
-void encoding_warning(png_structp, png_const_charp) {}
 
-// The full interface, since the simplified one takes a byte a pixel and a
-// buffer of the largest size the file can take: the packed rows go in as
-// they are, unfiltered (filters do not help palette indexes), deflated at
-// the fastest level. Between setjmp and the calls that may jump back to it
-// there are only plain values, none changed after it.
-bool encode_indexed(const IndexedImage& image, PngSink& sink) {
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, encoding_failed, encoding_warning);
-    if (png == nullptr) {
-        return false;
+// How hard the rows are deflated (libdeflate's levels): the most for a
+// screen or so of art, a little less as the picture grows, so that the
+// tallest piece is still written in a moment. Measured on the scene's art:
+// level 9 takes 3-5 ns a byte of rows, 8 about 2-18, 7 about 3-8, each
+// smaller than zlib's level 6 at a fraction of its time.
+int compression_level(std::size_t pixels) {
+    constexpr std::size_t screen = 640 * 400;
+    if (pixels <= screen * 3 / 2) {
+        return 9;
     }
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
-        png_destroy_write_struct(&png, &info);
-        return false;
+    if (pixels <= 10 * screen) {
+        return 8;
     }
-    std::array<png_color, 16> palette{};
-    for (std::size_t i = 0; i < palette.size(); ++i) {
-        palette[i] = {image.palette[i][0], image.palette[i][1], image.palette[i][2]};
-    }
-    png_set_write_fn(png, &sink, sink_write, sink_flush);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
-                 static_cast<png_uint_32>(image.height), 4, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, 1);
-    png_write_info(png, info);
-    const std::size_t row_bytes = image.row_bytes();
-    for (int y = 0; y < image.height; ++y) {
-        png_write_row(png, image.pixels.data() + static_cast<std::size_t>(y) * row_bytes);
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
+    return 7;
 }
 
 } // namespace
 
+// The rows as they are, each after its filter byte 0 (no filter: the
+// differences of packed palette indexes compress worse than the indexes),
+// deflated by libdeflate in one piece.
 std::vector<std::uint8_t> png_bytes(const IndexedImage& image) {
+    const auto height = static_cast<std::size_t>(image.height);
     if (image.width <= 0 || image.height <= 0 ||
-        image.pixels.size() != image.row_bytes() * static_cast<std::size_t>(image.height)) {
+        image.pixels.size() != image.row_stride() * height) {
         return {};
     }
-    PngSink sink;
-    sink.bytes.reserve(image.pixels.size() / 8 + 1024);
-    if (!encode_indexed(image, sink)) {
+    const std::vector<std::uint8_t>& rows = image.pixels;
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(
+        compression_level(height * static_cast<std::size_t>(image.width)));
+    if (compressor == nullptr) {
         return {};
     }
-    return std::move(sink.bytes);
+    // Left uninitialised: only the pages the stream fills are ever touched.
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor, rows.size());
+    const std::unique_ptr<std::uint8_t[]> deflated(new std::uint8_t[bound]);
+    const std::size_t deflated_size =
+        libdeflate_zlib_compress(compressor, rows.data(), rows.size(), deflated.get(), bound);
+    libdeflate_free_compressor(compressor);
+    if (deflated_size == 0) {
+        return {};
+    }
+
+    std::vector<std::uint8_t> out;
+    out.reserve(deflated_size + 128);
+    constexpr std::array<std::uint8_t, 8> signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    out.insert(out.end(), signature.begin(), signature.end());
+    std::vector<std::uint8_t> header;
+    put_u32(header, static_cast<std::uint32_t>(image.width));
+    put_u32(header, static_cast<std::uint32_t>(image.height));
+    // 4 bits a pixel, a palette; deflate, the standard filters, no interlace.
+    header.insert(header.end(), {4, 3, 0, 0, 0});
+    put_chunk(out, "IHDR", header.data(), header.size());
+    std::array<std::uint8_t, 16 * 3> palette{};
+    for (std::size_t i = 0; i < 16; ++i) {
+        std::copy(image.palette[i].begin(), image.palette[i].end(),
+                  palette.begin() + static_cast<std::ptrdiff_t>(i * 3));
+    }
+    put_chunk(out, "PLTE", palette.data(), palette.size());
+    put_chunk(out, "IDAT", deflated.get(), deflated_size);
+    put_chunk(out, "IEND", nullptr, 0);
+    return out;
 }
 
 namespace {
