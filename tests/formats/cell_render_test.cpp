@@ -84,23 +84,31 @@ TEST(CellRenderIndexed, TooManyRowsGiveNoPicture) {
     EXPECT_TRUE(png_bytes(render_cells_indexed(image)).empty());
 }
 
+// A screen, four screens and the whole table of cells (820 rows): the
+// three sizes the writer deflates at a level of its own.
 TEST(CellRenderIndexed, ThePaletteFileHoldsThePixels) {
     testing::ScratchDir dir;
-    const CellImage image = every_cell(true);
-    const IndexedImage indexed = render_cells_indexed(image);
-    const std::string path = (dir / "cells.png").string();
-    ASSERT_TRUE(write_png(path, indexed));
-    const auto file = dir.read("cells.png");
-    ASSERT_TRUE(file);
-    // IHDR: bit depth 4, colour type 3 (palette); then a PLTE of 16 entries.
-    ASSERT_GT(file->size(), 41u);
-    EXPECT_EQ(static_cast<int>((*file)[24]), 4);
-    EXPECT_EQ(static_cast<int>((*file)[25]), 3);
-    EXPECT_EQ(file->substr(37, 4), "PLTE");
-    EXPECT_EQ(static_cast<unsigned char>((*file)[36]), 48u) << "16 colours of 3 bytes";
-    RgbaImage read;
-    ASSERT_TRUE(read_png(path, read));
-    EXPECT_EQ(first_difference(read, expanded(indexed)), "");
+    for (const std::size_t rows : {std::size_t{25}, std::size_t{100}, std::size_t{820}}) {
+        SCOPED_TRACE(::testing::Message() << rows << " rows");
+        CellImage image = every_cell(true);
+        image.rows.resize(rows);
+        const IndexedImage indexed = render_cells_indexed(image);
+        const std::string path = (dir / "cells.png").string();
+        ASSERT_TRUE(write_png(path, indexed));
+        const auto file = dir.read("cells.png");
+        ASSERT_TRUE(file);
+        // IHDR: bit depth 4, colour type 3 (palette); then a PLTE of 16 entries.
+        ASSERT_GT(file->size(), 41u);
+        EXPECT_EQ(static_cast<int>((*file)[24]), 4);
+        EXPECT_EQ(static_cast<int>((*file)[25]), 3);
+        EXPECT_EQ(file->substr(37, 4), "PLTE");
+        EXPECT_EQ(static_cast<unsigned char>((*file)[36]), 48u) << "16 colours of 3 bytes";
+        // libpng reads it back, its checksums and all.
+        RgbaImage read;
+        ASSERT_TRUE(read_png(path, read));
+        EXPECT_EQ(read.height, static_cast<int>(rows) * 16);
+        EXPECT_EQ(first_difference(read, expanded(indexed)), "");
+    }
 }
 
 TEST(CellRenderIndexed, TheIssueToolWritesThatPicture) {
