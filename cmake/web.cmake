@@ -88,8 +88,17 @@ set_target_properties(vorlane_page PROPERTIES OUTPUT_NAME vorlane RUNTIME_OUTPUT
 target_link_options(vorlane_page PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
   -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXIT_RUNTIME=0
-  "-sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,ccall,addRunDependency,removeRunDependency]"
+  "-sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,ccall,addRunDependency,removeRunDependency,UTF8ToString]"
   --pre-js ${page}/vorlane-page.js)
+
+# The issue as text beside the page (text.html and its gallery's pictures),
+# made by the host's tool from the issue folder.
+file(GLOB_RECURSE issue_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/issue/*)
+add_custom_command(
+  OUTPUT ${site}/text.html
+  COMMAND ${VORLANE_HOST_BUILD}/vorlane-issue text ${CMAKE_SOURCE_DIR}/issue ${site} >/dev/null
+  DEPENDS ${issue_sources} ${VORLANE_HOST_BUILD}/vorlane-issue
+  COMMENT "The issue as text")
 
 # The page and the issue beside the module.
 add_custom_command(
@@ -100,4 +109,5 @@ add_custom_command(
   DEPENDS ${page}/index.html ${VORLANE_HOST_BUILD}/issue/vorlane.001
           ${VORLANE_HOST_BUILD}/issue/vorlane.002
   COMMENT "The page and the issue")
-add_custom_target(site ALL DEPENDS ${site}/index.html ${site}/vorlane.001 vorlane_page)
+add_custom_target(site ALL DEPENDS ${site}/index.html ${site}/vorlane.001 ${site}/text.html
+                  vorlane_page)

@@ -11,6 +11,8 @@
 //   vorlane-issue play, songs, export                the music (issue/music_commands.h)
 //   vorlane-issue preview ISSUE_DIR [-- OPTIONS]     build, start vorlane (issue/preview.h)
 //   vorlane-issue sources ISSUE_DIR OUT_DIR          the built files -> sources (issue/sources.h)
+//   vorlane-issue web ISSUE_DIR OUT_DIR              build + the web player + text.html -> a site
+//   vorlane-issue text ISSUE_DIR OUT_DIR             the issue as text.html (issue/text_page.h)
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -43,6 +46,8 @@
 #include "issue/music_commands.h"
 #include "issue/preview.h"
 #include "issue/sources.h"
+#include "issue/text_page.h"
+#include "platform/cp437.h"
 #include "platform/output_file.h"
 #include "platform/render/png.h"
 
@@ -562,8 +567,91 @@ std::optional<fs::path> web_player_folder() {
     return std::nullopt;
 }
 
+// A SAUCE field (code page 437, blank-filled) as UTF-8 words.
+std::string trimmed(std::string text) {
+    const auto first = text.find_first_not_of(' ');
+    const auto last = text.find_last_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+std::string cp437_words(std::string_view field) {
+    std::string out;
+    for (const char c : field) {
+        vorlane::append_cp437_as_utf8(out, static_cast<std::uint8_t>(c == '\0' ? ' ' : c));
+    }
+    return out;
+}
+
+// The issue as text beside the site: text.html, and the gallery's pieces as
+// the magazine shows them (gallery/NN.png, cut or padded to the gallery's
+// rows), named with their SAUCE titles and artists.
+bool write_text_page(const fs::path& issue_dir, const fs::path& output) {
+    std::vector<vorlane::IssueProblem> problems;
+    std::map<std::string, vorlane::IssueSection> sections;
+    for (const std::string& name : vorlane::issue_section_names()) {
+        if (auto section = read_section(issue_dir, name, problems)) {
+            sections.emplace(name, std::move(*section));
+        }
+    }
+    std::vector<vorlane::issue_tool::TextPagePicture> pictures;
+    if (entry_exists(issue_dir / "gallery")) {
+        const std::vector<std::string> pieces = gallery_pieces(issue_dir);
+        const auto gallery = gallery_bytes(pieces, false, false, problems, issue_dir);
+        if (!gallery) {
+            report(problems, stderr);
+            return false;
+        }
+        std::error_code ec;
+        fs::create_directories(output / "gallery", ec);
+        std::size_t at = 0;
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            const std::size_t bytes = std::size_t{vorlane::GalleryRows[k]} * 160;
+            const vorlane::CellImage image =
+                vorlane::parse_bin(std::span<const std::uint8_t>(gallery->data() + at, bytes));
+            at += bytes;
+            const std::string name = (k + 1 < 10 ? "0" : "") + std::to_string(k + 1) + ".png";
+            std::string problem;
+            const vorlane::IndexedImage picture = vorlane::render_cells_indexed(image);
+            if (!vorlane::write_png((output / "gallery" / name).string(), picture, &problem)) {
+                std::fprintf(stderr, "vorlane-issue: cannot write %s\n", problem.c_str());
+                return false;
+            }
+            vorlane::issue_tool::TextPagePicture shown{"gallery/" + name, picture.width,
+                                                       picture.height, "", ""};
+            std::string why;
+            if (const auto source = read_issue_input(issue_dir, pieces[k], why)) {
+                if (const auto sauce = vorlane::read_sauce(*source)) {
+                    shown.title = trimmed(cp437_words(sauce->title));
+                    shown.artist = trimmed(cp437_words(sauce->author));
+                }
+            }
+            pictures.push_back(std::move(shown));
+        }
+    }
+    if (!problems.empty()) {
+        report(problems, stderr);
+        return false;
+    }
+    const std::string page = vorlane::issue_tool::text_page_html(sections, pictures);
+    return write_bytes(output / "text.html", std::vector<std::uint8_t>(page.begin(), page.end()));
+}
+
+// The text page of an issue folder, checked as build checks it.
+int text_page(const fs::path& issue_dir, const fs::path& output) {
+    std::vector<vorlane::IssueProblem> problems;
+    build_in_memory(issue_dir, problems);
+    if (!problems.empty()) {
+        report(problems, stderr);
+        std::fprintf(stderr, "vorlane-issue: nothing written\n");
+        return 1;
+    }
+    std::error_code ec;
+    fs::create_directories(output, ec);
+    return write_text_page(issue_dir, output) ? 0 : 1;
+}
+
 // An issue folder -> OUT_DIR as a web site: the issue built as build builds
-// it (and refused as it refuses) beside the web player, ready to upload.
+// it (and refused as it refuses) beside the web player, ready to upload,
+// with the issue as text (text.html).
 int web(const fs::path& issue_dir, const fs::path& output) {
     const std::optional<fs::path> player = web_player_folder();
     if (!player) {
@@ -580,6 +668,9 @@ int web(const fs::path& issue_dir, const fs::path& output) {
             std::fprintf(stderr, "vorlane-issue: cannot copy the web player's %s\n", file);
             return 1;
         }
+    }
+    if (!write_text_page(issue_dir, output)) {
+        return 1;
     }
     std::printf("vorlane-issue: the issue's web site is in %s (index.html)\n", output.c_str());
     return 0;
@@ -623,6 +714,11 @@ int main(int argc, char** argv) {
         "web", "an issue folder -> OUT_DIR as a web site: the issue and the web player");
     web_cmd->add_option("ISSUE_DIR", issue_dir, "the issue folder (with sections/)")->required();
     web_cmd->add_option("OUT_DIR", output, "where the site goes")->required();
+    auto* text_cmd = app.add_subcommand(
+        "text", "an issue folder -> OUT_DIR/text.html: the issue as one page of text, its "
+                "gallery as pictures (gallery/NN.png)");
+    text_cmd->add_option("ISSUE_DIR", issue_dir, "the issue folder (with sections/)")->required();
+    text_cmd->add_option("OUT_DIR", output, "where the page goes")->required();
 
     std::vector<std::string> pieces;
     bool pad = false;
@@ -689,6 +785,9 @@ int main(int argc, char** argv) {
     }
     if (*web_cmd) {
         return web(issue_dir, output);
+    }
+    if (*text_cmd) {
+        return text_page(issue_dir, output);
     }
     return 2;
 }

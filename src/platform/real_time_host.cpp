@@ -99,6 +99,11 @@ void RealTimeHost::wait(Machine& machine, WaitRequest request) {
     // Told once the lock is given up, so that a front end that looks at once
     // finds the machine between two steps.
     const bool tell = !quiet_poll && count_step();
+    const bool rest = quiet_poll || request.kind == WaitKind::for_key;
+    if (rest && !resting_.load()) {
+        rests_.fetch_add(1);
+    }
+    resting_.store(rest);
     tight_polls_ = port_read && entered - resumed_ < tight_run ? tight_polls_ + 1 : 0;
     const bool spinning = tight_polls_ >= tight_polls_to_spin;
     if (spinning) {

@@ -95,6 +95,11 @@ class RealTimeHost : public Host {
     // The machine sleeps in a blocking key read: only a key (or switching it
     // off) moves it on.
     bool waiting_for_key() const { return waiting_for_key_.load(); }
+    // The program has come to rest in a loop that waits for a key (a quiet
+    // poll, or a blocking read), and how many times it has so far: a front
+    // end that types for the reader waits for the next rest after a key.
+    bool resting() const { return resting_.load(); }
+    std::uint64_t rests() const { return rests_.load(); }
 
     // Microseconds since the host was made: machine time.
     std::uint64_t elapsed_us() const { return elapsed_us(Clock::now()); }
@@ -144,6 +149,8 @@ class RealTimeHost : public Host {
     std::atomic<bool> presenter_waiting_{false}; // a frame capture wants machine.lock
     std::atomic<std::uint64_t> steps_{0};        // written by the machine thread
     std::atomic<bool> waiting_for_key_{false};   // written by the machine thread
+    std::atomic<bool> resting_{false};           // written by the machine thread
+    std::atomic<std::uint64_t> rests_{0};        // written by the machine thread
     std::atomic<bool> step_watched_{false};      // armed by notify_after_step, taken by a step
 };
 

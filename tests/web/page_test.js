@@ -430,3 +430,187 @@ test("music on plays at the native level; music off processes no audio", async (
     await quiet.context.close();
   }
 });
+
+// ---- the page beyond the picture: its text, its words, links to a page ----
+
+const issueSources = process.env.VORLANE_ISSUE_SOURCES;
+
+// The page's screen as a reader copies it: the whole text layer selected.
+const copiedScreen = (page) => page.evaluate(() => {
+  const range = document.createRange();
+  range.selectNodeContents(document.getElementById("screen-text"));
+  const selection = window.getSelection();
+  selection.removeAllRanges();
+  selection.addRange(range);
+  const text = selection.toString();
+  selection.removeAllRanges();
+  return text;
+});
+
+// A text dump's lines as the copy gives them: trailing blanks trimmed.
+const trimmedLines = (text) => text.replace(/\n$/, "").split("\n").map((l) => l.replace(/ +$/, ""));
+
+// A section's lines as the editors keep them, without their colour codes.
+function sectionWords(name) {
+  const text = fs.readFileSync(path.join(issueSources, "sections", name + ".txt"), "utf8");
+  return text.replace(/\r/g, "").replace(/\n$/, "").split("\n")
+    .map((line) => line.replace(/\|(\$[0-9a-f]{1,2}|[ +-]?[0-9]{1,2})/gi, ""));
+}
+
+test("the screen's text over the canvas is the text dump, and a copy gives its lines", async () => {
+  const script = ["wait 4000", "key Esc", "wait 30000", "snap menu.png", "text menu.txt",
+                  ""].join("\n");
+  const native = nativeRun("text", script);
+  const { page, context, errors } = await openPage((p) => p.evaluateOnNewDocument((text) => {
+    window.Module = { vorlaneScript: text };
+  }, script));
+  try {
+    await page.waitForFunction(() => Module.vorlaneStatus !== undefined, { timeout: 60000 });
+    const expected = trimmedLines(fs.readFileSync(path.join(native, "menu.txt"), "utf8"));
+    assert.strictEqual(expected.length, 25);
+    assert.deepStrictEqual(trimmedLines(await copiedScreen(page)), expected);
+    // Laid over the canvas: the same box, 25 lines of it.
+    const boxes = await page.evaluate(() => {
+      const box = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+      return { canvas: box("screen"), text: box("screen-text"),
+               lines: document.getElementById("screen-text").children.length };
+    });
+    assert.strictEqual(boxes.lines, 25);
+    for (const side of ["left", "top", "width", "height"]) {
+      assert.ok(Math.abs(boxes.canvas[side] - boxes.text[side]) < 1, side);
+    }
+    // Found by the browser's search.
+    assert.ok(await page.evaluate(() => window.find("scene articles")), "find in page");
+    assert.deepStrictEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test("#pack3 opens that review after the start; the address follows the reader", async () => {
+  const native = nativeRun("link", "wait 4000\nsnap setup.png\n");
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error.message));
+  await page.setViewport({ width: 800, height: 560 });
+  await page.bringToFront();
+  await page.goto(server.url + "#pack3");
+  try {
+    assert.strictEqual(await waitForPicture(page, path.join(native, "setup.png"), 60), 0);
+    await page.keyboard.press("Escape");
+    // The pack's own first text line, in the page's text.
+    const words = sectionWords("pack3")[4].trim();
+    await page.waitForFunction((w) => document.getElementById("screen-text").textContent
+      .replace(/\s+/g, " ").includes(w.replace(/\s+/g, " ")), { timeout: 60000 }, words);
+    assert.strictEqual(await page.evaluate(() => location.hash), "#pack3");
+    // Back to the list, on to the next review, each key once the magazine
+    // waits for it: the address names the page open.
+    const rested = () => page.waitForFunction(() => Module._vorlane_resting() === 1,
+                                              { timeout: 20000 });
+    await rested();
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => location.hash === "", { timeout: 20000 });
+    await rested();
+    await page.keyboard.press("ArrowDown");
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    await rested();
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => location.hash === "#pack4", { timeout: 20000 });
+    assert.deepStrictEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+  // A name the issue has not: the main menu, with a line that says so.
+  const unknown = await browser.createBrowserContext();
+  const other = await unknown.newPage();
+  await other.goto(server.url + "#pack99");
+  try {
+    await other.waitForFunction(
+      () => document.getElementById("status").textContent.includes("no page \"pack99\""),
+      { timeout: 20000 });
+  } finally {
+    await unknown.close();
+  }
+});
+
+// The accessibility tree's nodes, flattened.
+function treeNodes(node, out = []) {
+  if (node) {
+    out.push(node);
+    for (const child of node.children || []) {
+      treeNodes(child, out);
+    }
+  }
+  return out;
+}
+
+test("the accessibility tree names the canvas and hears the menu's bar move", async () => {
+  const native = nativeRun("a11y", "wait 4000\nsnap setup.png\nkey Esc\nwait 30000\nsnap menu.png\n");
+  const { page, context, errors } = await openPage();
+  try {
+    assert.strictEqual(await waitForPicture(page, path.join(native, "setup.png"), 60), 0);
+    await page.keyboard.press("Escape");
+    assert.strictEqual(await waitForPicture(page, path.join(native, "menu.png"), 60, clockRow), 0);
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    await page.keyboard.press("ArrowDown");
+    await page.waitForFunction(() => Module.vorlaneAnnounced() === "scene articles, 2 of 8",
+                               { timeout: 10000 });
+    const nodes = treeNodes(await page.accessibility.snapshot({ interestingOnly: false }));
+    assert.ok(nodes.some((n) => n.role === "image" && /screen/.test(n.name)), "the canvas");
+    assert.ok(nodes.some((n) => n.role === "main"), "the main landmark");
+    assert.ok(nodes.some((n) => n.name === "scene articles, 2 of 8"), "the live region's words");
+    const live = await page.evaluate(() => {
+      const region = document.getElementById("announce");
+      return [region.getAttribute("aria-live"), region.textContent];
+    });
+    assert.deepStrictEqual(live, ["polite", "scene articles, 2 of 8"]);
+    assert.deepStrictEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test("text.html is the whole issue as valid HTML, in the sections' own words", async () => {
+  const { parse } = require("parse5");
+  const html = fs.readFileSync(path.join(site, "text.html"), "utf8");
+  const problems = [];
+  const documentTree = parse(html, { onParseError: (error) => problems.push(error.code) });
+  assert.deepStrictEqual(problems, [], "parse errors");
+  const byId = new Map();
+  const textOf = (node) => node.nodeName === "#text" ? node.value
+    : (node.childNodes || []).map(textOf).join("");
+  const walk = (node) => {
+    for (const attribute of node.attrs || []) {
+      if (attribute.name === "id") {
+        byId.set(attribute.value, node);
+      }
+    }
+    (node.childNodes || []).forEach(walk);
+  };
+  walk(documentTree);
+  const find = (node, name) => node.nodeName === name ? node
+    : (node.childNodes || []).map((child) => find(child, name)).find(Boolean);
+  const sections = ["article0", "article1", "article2", "special"];
+  for (let k = 3; k <= 14; k++) {
+    sections.push("article" + k);
+  }
+  for (let k = 1; k <= 11; k++) {
+    sections.push("pack" + k);
+  }
+  for (const name of sections) {
+    const section = byId.get(name);
+    assert.ok(section, name);
+    assert.ok(textOf(byId.get(name + "-title")).trim().length > 0, name + "'s title");
+    const words = textOf(find(section, "pre")).replace(/\n$/, "").split("\n");
+    assert.deepStrictEqual(words, sectionWords(name), name + "'s words");
+  }
+  for (let k = 1; k <= 10; k++) {
+    const figure = byId.get("gallery" + k);
+    assert.ok(figure, "gallery" + k);
+    const image = find(figure, "img");
+    const src = image.attrs.find((a) => a.name === "src").value;
+    assert.ok(fs.existsSync(path.join(site, src)), src);
+    assert.ok(image.attrs.find((a) => a.name === "alt").value.length > 0);
+  }
+});

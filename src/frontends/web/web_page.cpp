@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "frontends/headless/dumps.h"
 #include "frontends/sound/sound_output.h"
 #include "frontends/web/web_host.h"
 #include "frontends/web/web_keys.h"
@@ -40,9 +42,29 @@ struct Page {
     int changed_bottom = 0;              // (one past the last)
     std::array<std::int16_t, longest_audio_frames> samples{};
     std::uint64_t writes_seen = 0;
+    // The screen as text for the page: the shown page's cells, and their
+    // 25 lines of text (empty in mode 13h), renewed when the cells change.
+    PageCells cells{};
+    bool graphics = false;
+    std::string text;
+    bool text_changed = false;
 };
 
 Page* page = nullptr;
+
+// The page's text follows the shown page's cells (the machine waits at a
+// wait point while the page looks, so its memory is the frame shown).
+void take_text() {
+    const bool graphics = written_view(page->machine).mode != DisplayMode::text;
+    const PageCells cells = graphics ? PageCells{} : displayed_page(page->machine);
+    if (graphics == page->graphics && cells == page->cells && !page->text.empty()) {
+        return;
+    }
+    page->graphics = graphics;
+    page->cells = cells;
+    page->text = graphics ? std::string() : page_text(cells);
+    page->text_changed = true;
+}
 
 // Renders the frame the follower shows; true when the picture changed,
 // with the band of rows that did (the canvas redraws only those).
@@ -75,6 +97,7 @@ bool take_picture(const VideoState& frame) {
         page->changed_bottom = bottom;
     }
     std::swap(page->rendered, page->image);
+    take_text();
     return true;
 }
 
@@ -127,6 +150,35 @@ EMSCRIPTEN_KEEPALIVE int vorlane_picture_changed_top() {
 }
 EMSCRIPTEN_KEEPALIVE int vorlane_picture_changed_bottom() {
     return page->changed_bottom;
+}
+
+// The screen as text: 1 once when it changed since the last call; then
+// vorlane_text() is its 25 lines (UTF-8, each ended by LF; empty for a
+// screen of graphics) and vorlane_cells() its 4000 bytes of cells.
+EMSCRIPTEN_KEEPALIVE int vorlane_text_changed() {
+    if (page == nullptr || !page->text_changed) {
+        return 0;
+    }
+    page->text_changed = false;
+    return 1;
+}
+EMSCRIPTEN_KEEPALIVE const char* vorlane_text() {
+    return page->text.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* vorlane_cells() {
+    return page->cells.data();
+}
+EMSCRIPTEN_KEEPALIVE int vorlane_graphics() {
+    return page != nullptr && page->graphics ? 1 : 0;
+}
+
+// Whether the magazine rests in a loop that waits for a key, and how many
+// times it has come to rest (for the keys the page types for a link).
+EMSCRIPTEN_KEEPALIVE int vorlane_resting() {
+    return page != nullptr && page->host.resting() ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE double vorlane_rests() {
+    return page == nullptr ? 0 : static_cast<double>(page->host.rests());
 }
 
 // Milliseconds the page may wait before its next look: 0 for the next

@@ -26,11 +26,14 @@ EM_JS(char*, script_text_copy, (), {
 });
 // clang-format on
 
-// A snap: the picture on the canvas, kept under its name.
+// A snap: the picture on the canvas, kept under its name, and the screen's
+// text over it.
 std::string draw_snap(const Machine& machine, const std::string& name) {
     const RgbaImage image = snap_picture(machine);
-    EM_ASM({ Module.vorlaneSnap(UTF8ToString($0), $1, $2, $3); }, name.c_str(), image.pixels.data(),
-           image.width, image.height);
+    const bool graphics = written_view(machine).mode != DisplayMode::text;
+    const std::string text = graphics ? std::string() : page_text(displayed_page(machine));
+    EM_ASM({ Module.vorlaneSnap(UTF8ToString($0), $1, $2, $3, $4, $5); }, name.c_str(),
+           image.pixels.data(), image.width, image.height, graphics ? 1 : 0, text.c_str());
     return {};
 }
 
