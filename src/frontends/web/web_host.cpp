@@ -55,6 +55,7 @@ double ms_until(std::chrono::steady_clock::time_point t) {
 } // namespace
 
 void WebHost::sleep_until(Clock::time_point target) {
+    last_wait_rested_ = false;
     // Whole yields until the last fraction of a millisecond, then a short
     // spin, so that a delay ends on time and never early.
     while (!powered_off() && ms_until(target) > 0.5) {
@@ -69,13 +70,22 @@ void WebHost::sleep_until(Clock::time_point target) {
 // day's next step) waits that timer's 4 ms: the program sees the same
 // changes, a few milliseconds late, instead of spinning through the page's
 // messages.
+//
+// The first short poll after a rest (the clock's second drawn, the menu
+// back to its waiting loop) yields through a message instead: the pass after
+// it rests again at once, and a timer of its own would cost a second wake.
 void WebHost::wait_for_key(Machine& machine, Clock::time_point deadline) {
-    if (!woken(machine)) {
-        page_wait(std::max(4.0, ms_until(deadline)), 1);
+    const bool after_rest = last_wait_rested_;
+    last_wait_rested_ = resting();
+    if (woken(machine)) {
+        return;
     }
+    const double ms = ms_until(deadline);
+    page_wait(ms < 4 && after_rest && !resting() ? 0.0 : std::max(4.0, ms), 1);
 }
 
 void WebHost::wait_for_key(Machine& machine) {
+    last_wait_rested_ = true;
     set_waiting_for_key(true);
     while (!woken(machine)) {
         page_wait(-1, 1);

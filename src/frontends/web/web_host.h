@@ -23,6 +23,9 @@ class WebHost : public RealTimeHost {
     void wait_for_key(Machine& machine, Clock::time_point deadline) override;
     void wait_for_key(Machine& machine) override;
     void woke_machine() override;
+
+  private:
+    bool last_wait_rested_ = false; // the wait before was a rest (a quiet poll, a key read)
 };
 
 } // namespace vorlane

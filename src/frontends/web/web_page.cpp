@@ -10,12 +10,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontends/headless/dumps.h"
 #include "frontends/sound/sound_output.h"
 #include "frontends/web/web_host.h"
 #include "frontends/web/web_keys.h"
+#include "platform/display_view.h"
 #include "platform/follower.h"
 #include "platform/machine.h"
 #include "platform/opl2.h"
@@ -64,6 +66,60 @@ void take_text() {
     page->cells = cells;
     page->text = graphics ? std::string() : page_text(cells);
     page->text_changed = true;
+}
+
+// The text lines of `frame` whose cells differ from `before`'s, when only
+// its text cells changed (the same mode, colours, font and registers, a
+// text page): [first, last] lines, first > last when none did; empty when
+// the whole picture is to be drawn again.
+std::optional<std::pair<int, int>> changed_text_lines(const VideoState& frame,
+                                                      const VideoState& before) {
+    const DisplayView view = decode_display(frame);
+    if (view.mode != DisplayMode::text || !(view == decode_display(before)) ||
+        frame.font != before.font || frame.dac != before.dac ||
+        !(frame.sequencer == before.sequencer) || !(frame.crtc == before.crtc) ||
+        !(frame.attribute == before.attribute) || !(frame.misc == before.misc) ||
+        frame.pel_mask != before.pel_mask || view.preset_row_scan != 0 ||
+        view.row_stride != page_columns) {
+        return std::nullopt;
+    }
+    int first = view.height;
+    int last = -1;
+    for (int row = 0; row < view.rows_shown; ++row) {
+        const std::size_t at =
+            (std::size_t{view.display_start} + static_cast<std::size_t>(row) * page_columns) * 2;
+        if (at + page_columns * 2 > frame.text.size()) {
+            return std::nullopt; // a page that wraps round the text memory
+        }
+        if (!std::equal(frame.text.begin() + static_cast<std::ptrdiff_t>(at),
+                        frame.text.begin() + static_cast<std::ptrdiff_t>(at + page_columns * 2),
+                        before.text.begin() + static_cast<std::ptrdiff_t>(at))) {
+            first = std::min(first, row * view.cell_height);
+            last = std::max(last, (row + 1) * view.cell_height - 1);
+        }
+    }
+    return std::pair{first, last};
+}
+
+// A new frame whose text cells alone changed: only their lines are drawn
+// again, into the picture the canvas shows. False when that cannot be.
+bool take_changed_lines(const VideoState& frame, const VideoState& before) {
+    if (page->image.pixels.empty() || blink_phase(frame) != page->shown_blink) {
+        return false;
+    }
+    const auto lines = changed_text_lines(frame, before);
+    if (!lines) {
+        return false;
+    }
+    if (lines->first > lines->second) {
+        page->changed_top = page->changed_bottom = 0;
+        return true;
+    }
+    render_lines(frame, page->image, lines->first, lines->second);
+    page->changed_top = lines->first;
+    page->changed_bottom = lines->second + 1;
+    take_text();
+    return true;
 }
 
 // Renders the frame the follower shows; true when the picture changed,
@@ -121,6 +177,10 @@ EMSCRIPTEN_KEEPALIVE int vorlane_frame() {
     case Follower::Look::new_frame:
         if (!follower.had_previous() || blink_phase(follower.shown()) != page->shown_blink ||
             !same_picture_source(follower.shown(), follower.previous())) {
+            if (follower.had_previous() &&
+                take_changed_lines(follower.shown(), follower.previous())) {
+                return page->changed_bottom > page->changed_top ? 1 : 0;
+            }
             return take_picture(follower.shown()) ? 1 : 0;
         }
         return 0;

@@ -147,8 +147,11 @@
   const textRows = 25;
   const textColumns = 80;
   const lineElements = [];
+  const lineTexts = []; // each line's one text node, changed in place
   for (let row = 0; row < textRows; row++) {
-    lineElements.push(screenText.appendChild(document.createElement("div")));
+    const line = screenText.appendChild(document.createElement("div"));
+    lineTexts.push(line.appendChild(document.createTextNode("")));
+    lineElements.push(line);
   }
   const measure = document.createElement("canvas").getContext("2d");
 
@@ -186,8 +189,8 @@
     const lines = shownGraphics ? [] : text.split("\n");
     for (let row = 0; row < textRows; row++) {
       const line = (lines[row] || "").replace(/ +$/, "");
-      if (lineElements[row].textContent !== line) {
-        lineElements[row].textContent = line;
+      if (lineTexts[row].nodeValue !== line) {
+        lineTexts[row].nodeValue = line;
       }
     }
     screenText.setAttribute("aria-label", shownGraphics ? "a picture with no text (graphics)"
@@ -207,7 +210,7 @@
 
   // The shown screen's text of a row, columns [from, to).
   const rowText = (row, from = 0, to = textColumns) =>
-    (lineElements[row].textContent + " ".repeat(textColumns)).slice(from, to);
+    (lineTexts[row].nodeValue + " ".repeat(textColumns)).slice(from, to);
   const hasWords = (text) => /[a-z0-9]{2}/i.test(text);
   // A row's words without the drawing around them (blocks, lines, dots);
   // a title in spaced letters ("H e l i x") read as its word.
@@ -413,6 +416,12 @@
       opening = null;
     } else if (opening) {
       showAddress(opening);
+      // A gallery piece has no words of its own on the screen: its title
+      // and artist, from the issue's text page.
+      const caption = galleryCaptions[opening];
+      if (caption) {
+        announcer.textContent = caption;
+      }
       opening = null;
     }
   }
@@ -657,9 +666,20 @@
     }
   });
   window.addEventListener("resize", layout);
-  // The issue as text, where the site has it (an editor's site does).
-  fetch("text.html", { method: "HEAD" }).then((response) => {
+  // The issue as text, where the site has it (an editor's site does): the
+  // link to it, and the gallery's titles and artists from it.
+  const galleryCaptions = {};
+  fetch("text.html").then((response) => {
     document.getElementById("as-text").hidden = !response.ok;
+    return response.ok ? response.text() : "";
+  }).then((html) => {
+    const text = new DOMParser().parseFromString(html, "text/html");
+    for (const figure of text.querySelectorAll("figure[id^=gallery]")) {
+      const caption = figure.querySelector("figcaption");
+      if (caption) {
+        galleryCaptions[figure.id] = caption.textContent;
+      }
+    }
   }, () => {});
   document.addEventListener("fullscreenchange", layout);
 
