@@ -264,10 +264,14 @@
   }
 
   // "entry, i of n": the entries are the rows with words in the bar's
-  // columns, above and below it, with at most two rows between them.
+  // columns that start where the bar's words start (within a few columns,
+  // for a centred menu), above and below it, at most two rows apart; a
+  // title or a heading over a list starts elsewhere.
   function barWords(row, bar) {
     const words = rowText(row, bar[0], bar[1]).trim();
-    const entry = (r) => hasWords(rowText(r, bar[0], bar[1]));
+    const start = (r) => rowText(r, bar[0], bar[1]).search(/[\p{L}\p{N}]/u);
+    const entry = (r) => hasWords(rowText(r, bar[0], bar[1])) &&
+      Math.abs(start(r) - start(row)) <= 4;
     let first = row;
     for (let r = row - 1, gap = 0; r >= 0 && gap <= 2; r--) {
       gap = entry(r) ? 0 : gap + 1;
