@@ -20,23 +20,38 @@ const work = fs.mkdtempSync(path.join(os.tmpdir(), "vorlane-web-"));
 let server;
 let browser;
 
-test.before(async () => {
-  server = await serve(site);
-  browser = await puppeteer.launch({
+// A browser of its own for each test: pages of one browser, one test after
+// another, were seen to stop early in the magazine's start-up once several
+// had run (their timers slowed although visible), never a first page.
+async function launchBrowser() {
+  return puppeteer.launch({
     executablePath: chromium,
     headless: true,
     // A page of the test is never a tab out of sight whose timers the
     // browser slows down: the magazine runs on them.
     args: ["--no-sandbox", "--autoplay-policy=no-user-gesture-required",
            "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
-           "--disable-backgrounding-occluded-windows"],
+           "--disable-backgrounding-occluded-windows",
+           "--disable-features=IntensiveWakeUpThrottling,CalculateNativeWinOcclusion"],
   });
+}
+
+test.before(async () => {
+  server = await serve(site);
+});
+
+test.beforeEach(async () => {
+  browser = await launchBrowser();
+});
+
+test.afterEach(async () => {
+  if (browser) {
+    await browser.close();
+    browser = null;
+  }
 });
 
 test.after(async () => {
-  if (browser) {
-    await browser.close();
-  }
   if (server) {
     await server.close();
   }
@@ -64,10 +79,20 @@ function nativeRun(name, script, extra = []) {
   return dir;
 }
 
+// A page of the test's, taken by the browser for the focused one: each
+// context's page is a window of its own, and a window the browser takes
+// for one in the background gets its timers slowed, on which the magazine runs.
+async function focusedPage(context) {
+  const page = await context.newPage();
+  const session = await page.target().createCDPSession();
+  await session.send("Emulation.setFocusEmulationEnabled", { enabled: true });
+  return page;
+}
+
 // A fresh page in a browser context of its own (its storage empty).
 async function openPage(prepare) {
   const context = await browser.createBrowserContext();
-  const page = await context.newPage();
+  const page = await focusedPage(context);
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
   await page.setViewport({ width: 800, height: 560 });
@@ -490,7 +515,7 @@ test("the screen's text over the canvas is the text dump, and a copy gives its l
 test("#pack3 opens that review after the start; the address follows the reader", async () => {
   const native = nativeRun("link", "wait 4000\nsnap setup.png\n");
   const context = await browser.createBrowserContext();
-  const page = await context.newPage();
+  const page = await focusedPage(context);
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
   await page.setViewport({ width: 800, height: 560 });
@@ -523,7 +548,7 @@ test("#pack3 opens that review after the start; the address follows the reader",
   }
   // A name the issue has not: the main menu, with a line that says so.
   const unknown = await browser.createBrowserContext();
-  const other = await unknown.newPage();
+  const other = await focusedPage(unknown);
   await other.goto(server.url + "#pack99");
   try {
     await other.waitForFunction(
