@@ -129,10 +129,13 @@ std::uint64_t next_blink_step_us(std::uint64_t machine_us) {
 }
 
 // Member by member, since padding between them may differ.
+bool same_picture_but_memory(const VideoState& a, const VideoState& b) {
+    return a.dac == b.dac && a.font == b.font && a.sequencer == b.sequencer && a.crtc == b.crtc &&
+           a.attribute == b.attribute && a.misc == b.misc && a.pel_mask == b.pel_mask;
+}
+
 bool same_picture_source(const VideoState& a, const VideoState& b) {
-    return a.text == b.text && a.graphics == b.graphics && a.dac == b.dac && a.font == b.font &&
-           a.sequencer == b.sequencer && a.crtc == b.crtc && a.attribute == b.attribute &&
-           a.misc == b.misc && a.pel_mask == b.pel_mask;
+    return a.text == b.text && a.graphics == b.graphics && same_picture_but_memory(a, b);
 }
 
 } // namespace vorlane

@@ -133,5 +133,7 @@ std::uint64_t next_blink_step_us(std::uint64_t machine_us);
 // Whether two frames give the same picture, their times aside: memory,
 // DAC, font and registers member by member.
 bool same_picture_source(const VideoState& a, const VideoState& b);
+// The same but for what the video memory holds: registers, DAC and font.
+bool same_picture_but_memory(const VideoState& a, const VideoState& b);
 
 } // namespace vorlane

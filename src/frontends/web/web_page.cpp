@@ -75,11 +75,8 @@ void take_text() {
 std::optional<std::pair<int, int>> changed_text_lines(const VideoState& frame,
                                                       const VideoState& before) {
     const DisplayView view = decode_display(frame);
-    if (view.mode != DisplayMode::text || !(view == decode_display(before)) ||
-        frame.font != before.font || frame.dac != before.dac ||
-        !(frame.sequencer == before.sequencer) || !(frame.crtc == before.crtc) ||
-        !(frame.attribute == before.attribute) || !(frame.misc == before.misc) ||
-        frame.pel_mask != before.pel_mask || view.preset_row_scan != 0 ||
+    if (view.mode != DisplayMode::text || !same_picture_but_memory(frame, before) ||
+        !(view == decode_display(before)) || view.preset_row_scan != 0 ||
         view.row_stride != page_columns) {
         return std::nullopt;
     }
